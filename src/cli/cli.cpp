@@ -1,12 +1,91 @@
 #include "cli/cli.h"
 
+#include <filesystem>
+#include <memory>
 #include <ostream>
 
-namespace tr40::cli {
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "core/app/folders.h"
+#include "sim/simulator.h"
 
-int Run(const std::vector<std::string>&, std::ostream&, std::ostream& err) {
-  err << "tr40ctl: not built yet\n";
-  return 2;
+namespace tr40::cli {
+namespace {
+
+// Installs the simulator for the run and writes its state back at the end.
+class SimulatorSession {
+ public:
+  bool Start(const GlobalOptions& options, std::string& error) {
+    simulator_ = std::make_unique<sim::Simulator>();
+    if (options.simState && std::filesystem::exists(*options.simState)) {
+      // An existing state file wins over --simulate.
+      if (!simulator_->LoadStateFile(*options.simState, error)) return false;
+    } else if (options.simulate) {
+      std::vector<sim::DeviceSpec> specs;
+      if (!sim::ParseSimulateSpec(*options.simulate, specs, error)) return false;
+      simulator_->AddDevices(specs);
+    }
+    stateFile_ = options.simState.value_or("");
+    SetDefaultHidBackend(simulator_.get());
+    return true;
+  }
+
+  bool Finish(std::string& error) {
+    SetDefaultHidBackend(nullptr);
+    if (!simulator_ || stateFile_.empty()) return true;
+    return simulator_->SaveStateFile(stateFile_, error);
+  }
+
+  HidBackend& Backend() { return simulator_ ? static_cast<HidBackend&>(*simulator_) : DefaultHidBackend(); }
+
+ private:
+  std::unique_ptr<sim::Simulator> simulator_;
+  std::string stateFile_;
+};
+
+int Dispatch(const Context& context) {
+  const std::string& command = context.options.command;
+  if (command == "list") return ListCommand(context);
+  if (command == "header") return HeaderCommand(context);
+  return context.Fail(kExitUsage, "unknown command " + command + " (see --help)");
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  GlobalOptions options;
+  std::string error;
+  if (!ParseGlobalOptions(args, options, error)) {
+    err << "tr40ctl: " << error << '\n';
+    return kExitUsage;
+  }
+  if (options.help) {
+    out << UsageText();
+    return kExitOk;
+  }
+  if (options.version) {
+    out << "tr40ctl " << TR40_VERSION << '\n';
+    return kExitOk;
+  }
+  if (options.command.empty()) {
+    err << UsageText();
+    return kExitUsage;
+  }
+  if (options.dataHome) SetDataHomeOverride(*options.dataHome);
+
+  SimulatorSession simulator;
+  if (options.UsesSimulator() && !simulator.Start(options, error)) {
+    err << "tr40ctl: " << error << '\n';
+    return kExitUsage;
+  }
+  const Context context{options, simulator.Backend(), out, err};
+  int status = Dispatch(context);
+  if (!simulator.Finish(error)) {
+    err << "tr40ctl: writing the simulator state: " << error << '\n';
+    if (status == kExitOk) status = kExitUsage;
+  }
+  if (options.dataHome) SetDataHomeOverride({});
+  return status;
 }
 
 }  // namespace tr40::cli

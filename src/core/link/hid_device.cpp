@@ -70,30 +70,68 @@ bool HidDevice::Open(const std::string& path, bool wantRead, bool wantWrite, boo
   return Reopen();
 }
 
-bool HidDevice::Reopen() {
-  Close();
-  lastOpenError_ = OpenError::None;
-  const std::string devnode(PathDevnode(Path));
+namespace {
 
-  HidNodeInfo info;
-  if (!backend_.DescribeNode(devnode, info)) {
-    lastOpenError_ = OpenError::NotFound;
-    return false;
-  }
+// The node behind a path and the collection the path names.
+struct PathTarget {
+  HidNodeInfo node;
   ReportDescriptor descriptor;
+  size_t collectionIndex = 0;
+};
+
+OpenError ResolvePath(HidBackend& backend, const std::string& path, PathTarget& target) {
+  if (!backend.DescribeNode(std::string(PathDevnode(path)), target.node)) return OpenError::NotFound;
   std::string error;
-  if (!ParseReportDescriptor(info.reportDescriptor, descriptor, error) || descriptor.collections.empty()) {
-    DebugLine("cannot open " + Path + ": " + error);
-    lastOpenError_ = OpenError::Other;
-    return false;
+  if (!ParseReportDescriptor(target.node.reportDescriptor, target.descriptor, error) ||
+      target.descriptor.collections.empty()) {
+    DebugLine("cannot use " + path + ": " + error);
+    return OpenError::Other;
   }
   // A path without a collection tag speaks for the first (usually only) one.
-  const uint16_t collectionTag = PathCollection(Path);
-  const size_t index = collectionTag == 0 ? 0 : collectionTag - 1u;
-  if (index >= descriptor.collections.size()) {
-    lastOpenError_ = OpenError::NotFound;
-    return false;
+  const uint16_t tag = PathCollection(path);
+  target.collectionIndex = tag == 0 ? 0 : tag - 1u;
+  if (target.collectionIndex >= target.descriptor.collections.size()) return OpenError::NotFound;
+  return OpenError::None;
+}
+
+HidCaps CapsOf(const TopLevelCollection& collection, const std::vector<UsageEntry>& inputs) {
+  HidCaps caps;
+  caps.Usage = collection.usage;
+  caps.UsagePage = collection.usagePage;
+  caps.InputReportByteLength = collection.inputReportByteLength;
+  caps.OutputReportByteLength = collection.outputReportByteLength;
+  caps.FeatureReportByteLength = collection.featureReportByteLength;
+  for (const UsageEntry& entry : inputs) {
+    if (entry.isButton) {
+      ++caps.NumberInputButtonCaps;
+    } else {
+      ++caps.NumberInputValueCaps;
+    }
   }
+  return caps;
+}
+
+}  // namespace
+
+bool HidDevice::DescribePath(const std::string& path, HidAttributes& attributes, HidCaps& caps) const {
+  PathTarget target;
+  if (ResolvePath(backend_, path, target) != OpenError::None) return false;
+  const TopLevelCollection& collection = target.descriptor.collections[target.collectionIndex];
+  attributes = HidAttributes{target.node.vendorId, target.node.productId, target.node.versionNumber};
+  caps = CapsOf(collection, BuildInputUsageEntries(collection));
+  return true;
+}
+
+bool HidDevice::Reopen() {
+  Close();
+  PathTarget target;
+  lastOpenError_ = ResolvePath(backend_, Path, target);
+  if (lastOpenError_ != OpenError::None) return false;
+  const std::string devnode(PathDevnode(Path));
+  const uint16_t collectionTag = PathCollection(Path);
+  HidNodeInfo& info = target.node;
+  ReportDescriptor& descriptor = target.descriptor;
+  const size_t index = target.collectionIndex;
 
   OpenError openError = OpenError::None;
   std::unique_ptr<HidConnection> connection =
@@ -110,20 +148,8 @@ bool HidDevice::Reopen() {
   if (collectionTag != 0 && descriptor.usesReportIds) session->reportIds = collection->reportIds;
 
   Attributes = HidAttributes{info.vendorId, info.productId, info.versionNumber};
-  Caps = HidCaps{};
-  Caps.Usage = collection->usage;
-  Caps.UsagePage = collection->usagePage;
-  Caps.InputReportByteLength = collection->inputReportByteLength;
-  Caps.OutputReportByteLength = collection->outputReportByteLength;
-  Caps.FeatureReportByteLength = collection->featureReportByteLength;
   InputData = BuildInputUsageEntries(*collection);
-  for (const UsageEntry& entry : InputData) {
-    if (entry.isButton) {
-      ++Caps.NumberInputButtonCaps;
-    } else {
-      ++Caps.NumberInputValueCaps;
-    }
-  }
+  Caps = CapsOf(*collection, InputData);
   InputReport.assign(Caps.InputReportByteLength, 0);
   OutputReport.assign(Caps.OutputReportByteLength, 0);
   FeatureReport.assign(Caps.FeatureReportByteLength, 0);

@@ -65,6 +65,9 @@ class HidDevice {
   // Fills InputData from an input report of the opened collection.
   bool ParseInputReport(const uint8_t* report, size_t length);
 
+  // What Open would learn about a path, without opening it (no access needed).
+  bool DescribePath(const std::string& path, HidAttributes& attributes, HidCaps& caps) const;
+
   // Why the last Open or Reopen failed.
   OpenError LastOpenError() const { return lastOpenError_; }
   HidBackend& Backend() const { return backend_; }

@@ -1,0 +1,66 @@
+#include "cli/options.h"
+
+namespace tr40::cli {
+
+bool ParseGlobalOptions(const std::vector<std::string>& argv, GlobalOptions& options, std::string& error) {
+  size_t i = 0;
+  auto value = [&](const std::string& name, std::optional<std::string>& into) {
+    if (i + 1 >= argv.size()) {
+      error = name + " needs a value";
+      return false;
+    }
+    into = argv[++i];
+    return true;
+  };
+  for (; i < argv.size(); ++i) {
+    const std::string& arg = argv[i];
+    if (arg == "--simulate") {
+      if (!value(arg, options.simulate)) return false;
+    } else if (arg == "--sim-state") {
+      if (!value(arg, options.simState)) return false;
+    } else if (arg == "--data-home") {
+      if (!value(arg, options.dataHome)) return false;
+    } else if (arg == "--json") {
+      options.json = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option " + arg;
+      return false;
+    } else {
+      options.command = arg;
+      // --json may also follow the command's arguments.
+      for (++i; i < argv.size(); ++i) {
+        if (argv[i] == "--json") {
+          options.json = true;
+        } else {
+          options.args.push_back(argv[i]);
+        }
+      }
+      break;
+    }
+  }
+  return true;
+}
+
+const char* UsageText() {
+  return "usage: tr40ctl [--simulate SPEC] [--sim-state FILE] [--data-home DIR] [--json] COMMAND [ARGS...]\n"
+         "\n"
+         "commands:\n"
+         "  list            the attached supported devices\n"
+         "  header DEV      read the device header (DEV: mouse, keyboard, MousePad, HD)\n"
+         "\n"
+         "options:\n"
+         "  --simulate SPEC    use simulated devices, e.g. mouse:cable+receiver,keyboard or default\n"
+         "  --sim-state FILE   load the simulated devices from FILE and write them back at the end\n"
+         "  --data-home DIR    use DIR in place of $XDG_DATA_HOME\n"
+         "  --json             print one JSON document\n"
+         "  --help, --version\n"
+         "\n"
+         "exit status: 0 success, 1 the device refused or did not answer, 2 bad usage or input,\n"
+         "3 the named device is not attached. TR40_DEBUG_LOG=FILE writes the frames exchanged to FILE.\n";
+}
+
+}  // namespace tr40::cli
