@@ -114,6 +114,9 @@ ResultCode DeviceLink::Transact(const uint8_t* request, size_t requestLength, ui
         break;
       }
     }
+    // An answer that still echoes another command belongs to no request of
+    // ours: taking its data would corrupt what the caller reads.
+    if (answered && outcome == result::kSuccess && answer[3] != req[3]) outcome = result::kReadFailed;
     if (answered) DumpFrame("返回", answer.data());
   }
   CopyAnswer(answer, got, response, responseLength, transferred);
@@ -143,6 +146,7 @@ ResultCode DeviceLink::TransactQuick(const uint8_t* request, size_t requestLengt
           break;
         }
       }
+      if (outcome == result::kSuccess && answer[3] != req[3]) outcome = result::kReadFailed;
     }
   }
   CopyAnswer(answer, got, response, responseLength, transferred);

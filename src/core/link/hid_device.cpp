@@ -145,7 +145,8 @@ bool HidDevice::Reopen() {
   auto session = std::make_shared<Session>();
   session->connection = std::move(connection);
   session->numberedReports = descriptor.usesReportIds;
-  if (collectionTag != 0 && descriptor.usesReportIds) session->reportIds = collection->reportIds;
+  // Reports of other collections, and ids no collection declares, are not ours.
+  if (descriptor.usesReportIds) session->reportIds = collection->reportIds;
 
   Attributes = HidAttributes{info.vendorId, info.productId, info.versionNumber};
   InputData = BuildInputUsageEntries(*collection);
