@@ -9,7 +9,7 @@ namespace {
 
 std::string OpenProblem(OpenError error) {
   if (error == OpenError::PermissionDenied) {
-    return "permission denied: install the udev rule (packaging/) or run as a user allowed to open hidraw nodes";
+    return "permission denied: install packaging/70-tr40-maxi.rules into /etc/udev/rules.d/ (or run as root)";
   }
   return {};
 }
