@@ -10,7 +10,10 @@ namespace tr40 {
 
 // Status of the last parse of an entry (the HID status codes of the platform).
 inline constexpr uint32_t kHidStatusSuccess = 0x00110000u;
+inline constexpr uint32_t kHidStatusNull = 0x80110001u;  // a value in its null state
+inline constexpr uint32_t kHidStatusInvalidReportLength = 0xC0110003u;
 inline constexpr uint32_t kHidStatusUsageNotFound = 0xC0110004u;
+inline constexpr uint32_t kHidStatusValueOutOfRange = 0xC0110005u;
 inline constexpr uint32_t kHidStatusBadLogPhyValues = 0xC0110006u;
 
 // One button capability or one value usage of an input report, with what the
