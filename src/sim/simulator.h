@@ -1,39 +1,92 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/link/hid_backend.h"
+#include "sim/faults.h"
 #include "sim/firmware.h"
+#include "sim/frame_trace.h"
+#include "sim/simulate_spec.h"
 
 namespace tr40::sim {
 
-// One entry of a --simulate list: "mouse:cable+receiver".
-struct DeviceSpec {
-  Model model = Model::Mouse;
-  bool cable = true;
-  bool receiver = false;
-};
+namespace detail {
+class Bus;
+}
 
-// Parses "mouse:receiver,keyboard", "default", ...; false with a message on error.
-bool ParseSimulateSpec(std::string_view text, std::vector<DeviceSpec>& out, std::string& error);
-
-// The in-process HID bus of simulated devices.
+// The in-process HID bus of simulated devices. Each device is present on
+// its paths as one USB device per path; each HID interface of it is a node
+// named "sim:<device index>:<cable|receiver>:if<interface number>".
+//
+// Every member is thread-safe. Connections hold the bus, so one that outlives
+// the simulator fails its reads and writes instead of crashing.
 class Simulator final : public HidBackend {
  public:
   Simulator();
   ~Simulator() override;
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
 
+  // Appends devices with factory memory, plugged in on the paths of their spec.
   void AddDevices(const std::vector<DeviceSpec>& specs);
-  // Loads the devices of a state file, replacing those present. False with a message on error.
+  // Loads the devices of a state file, replacing those present. False with a message on error,
+  // and then nothing changes.
   bool LoadStateFile(const std::filesystem::path& file, std::string& error);
+  // Writes every device, every region whole, replacing the file atomically.
   bool SaveStateFile(const std::filesystem::path& file, std::string& error) const;
+
+  size_t DeviceCount() const;
+  std::optional<Model> DeviceModel(size_t device) const;
+
+  // Plugging a path the model does not have (a pad's receiver), or an unknown
+  // device, gives false. Unplugging ends every connection of the path: reads
+  // fail once the reports already queued are read.
+  bool Plug(size_t device, PathKind path);
+  bool Unplug(size_t device, PathKind path);
+  bool IsPlugged(size_t device, PathKind path) const;
+  // Whether the wireless device answers through the receiver.
+  bool SetLinked(size_t device, bool linked);
+  // Sends a notification code (report id 3, code low byte, high byte) to the
+  // readers of the path's notification interface. False when the path is not
+  // plugged in or the model has no notification interface.
+  bool SendNotification(size_t device, PathKind path, uint16_t code);
+
+  // Command frames exchanged so far, oldest first.
+  std::vector<TraceEntry> Trace() const;
+  void ClearTrace();
+
+  bool SetFaults(size_t device, const Faults& faults);
+  std::optional<Faults> GetFaults(size_t device) const;
+
+  // A copy of a region; empty for an unknown device.
+  std::vector<uint8_t> ReadRegion(size_t device, Region region) const;
+  // Overwrites bytes of a region from offset; false when they do not fit.
+  bool WriteRegion(size_t device, Region region, size_t offset, std::span<const uint8_t> bytes);
+  uint32_t LightFrames(size_t device) const;
+  bool LightControl(size_t device) const;
+  // Runs fn on the device's firmware under the simulator's lock (no other
+  // simulator call from inside fn). False for an unknown device.
+  bool WithFirmware(size_t device, const std::function<void(DeviceFirmware&)>& fn);
+
+  // Interface paths of the two interfaces the program talks to, in the form
+  // discovery builds them ("sim:0:cable:if1#vid_320f&pid_22a4&mi_01&col02").
+  // Empty for an unknown device or a missing interface; the path need not be plugged in.
+  std::string ConfigurationPath(size_t device, PathKind path) const;
+  std::string NotificationPath(size_t device, PathKind path) const;
 
   bool ListNodes(std::vector<HidNodeInfo>& nodes) override;
   bool DescribeNode(const std::string& devnode, HidNodeInfo& info) override;
   std::unique_ptr<HidConnection> OpenNode(const std::string& devnode, HidAccess access, OpenError* error) override;
+
+ private:
+  std::shared_ptr<detail::Bus> bus_;
 };
 
 }  // namespace tr40::sim
