@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,9 @@ struct BadDescriptor {
   Bytes bytes;
   const char* errorPart;
 };
+
+// Keeps the bytes out of the test names that ctest lists.
+void PrintTo(const BadDescriptor& bad, std::ostream* out) { *out << bad.name; }
 
 class ReportDescriptorRefuses : public ::testing::TestWithParam<BadDescriptor> {};
 
