@@ -18,6 +18,7 @@ constexpr uint32_t kMaxReportCount = 4096;
 constexpr uint32_t kMaxValueBits = 32;          // a data element must fit a 32-bit value
 constexpr uint64_t kMaxReportBits = 4096 * 8;   // one report, without its id byte
 constexpr size_t kMaxFields = 1024;
+constexpr uint64_t kMaxDataElements = 65536;    // every data field's elements together
 constexpr size_t kMaxUsagesPerField = 4096;
 constexpr size_t kMaxStoredUsages = 65536;      // every field's usage list together
 
@@ -142,6 +143,7 @@ class Parser {
   bool fieldWithoutId_ = false;
   size_t fieldCount_ = 0;
   size_t storedUsages_ = 0;
+  uint64_t dataElements_ = 0;
   // Bits used so far by each report, keyed by (kind, id); and which reports
   // each top-level collection holds.
   std::map<std::pair<ReportKind, uint8_t>, uint64_t> reportBits_;
@@ -277,6 +279,11 @@ bool Parser::AddField(size_t offset, ReportKind kind, uint32_t flags) {
                             std::to_string(kMaxReportBits / 8) + " bytes");
   }
   if (fieldCount_ >= kMaxFields) return Fail(offset, "more than " + std::to_string(kMaxFields) + " report items");
+  // Each data element may become a usage entry: keep their number sane.
+  if (!constant) {
+    dataElements_ += count;
+    if (dataElements_ > kMaxDataElements) return Fail(offset, "too many report elements");
+  }
 
   ReportField field;
   field.kind = kind;

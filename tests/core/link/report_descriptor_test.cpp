@@ -260,6 +260,13 @@ TEST_P(ReportDescriptorRefuses, WithAReason) {
 const Bytes kOpen = {0x09, 0x01, 0xA1, 0x01};  // Usage 1, Collection (Application)
 const Bytes kByteField = {0x75, 0x08, 0x95, 0x01, 0x81, 0x02};
 
+// One 4096-element input report under each of the ids 1..reports.
+Bytes ElementsInReports(uint8_t reports) {
+  Bytes items;
+  for (uint8_t id = 1; id <= reports; ++id) items.insert(items.end(), {0x85, id, 0x81, 0x02});
+  return items;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Malformed, ReportDescriptorRefuses,
     ::testing::Values(
@@ -280,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "too long"},
         BadDescriptor{"TooManyFields",
                       Join({kOpen, {0x75, 0x01, 0x95, 0x01}, Repeat({0x81, 0x02}, 1025), {0xC0}}), "more than 1024"},
+        BadDescriptor{"TooManyElements", Join({kOpen, {0x75, 0x01, 0x96, 0x00, 0x10}, ElementsInReports(17), {0xC0}}),
+                      "too many report elements"},
         BadDescriptor{"DescriptorTooLong", Join({kOpen, Repeat({0x09, 0x01}, 2047), {0xC0}}), "longer than 4096"},
         BadDescriptor{"NoCollection", {0x05, 0x01, 0x09, 0x02}, "no top-level collection"},
         BadDescriptor{"FieldOutsideCollection", Join({kByteField, kOpen, {0xC0}}), "outside any collection"},
