@@ -164,7 +164,7 @@ class EchoResponder {
   EchoResponder(const EchoResponder&) = delete;
   EchoResponder& operator=(const EchoResponder&) = delete;
 
-  int answered() const { return answered_.load(); }
+  int requests() const { return requests_.load(); }
 
  private:
   void Run() {
@@ -187,14 +187,14 @@ class EchoResponder {
       for (size_t i = 3; i < answer.size(); ++i) sum += answer[i];
       answer[1] = static_cast<uint8_t>(sum & 0xFF);
       answer[2] = static_cast<uint8_t>(sum >> 8);
+      ++requests_;  // before the answer, which the test may see at once
       if (::write(peer_, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) return;
-      ++answered_;
     }
   }
 
   int peer_;
   int stop_;
-  std::atomic<int> answered_{0};
+  std::atomic<int> requests_{0};
   std::thread thread_;
 };
 
@@ -396,7 +396,7 @@ TEST_F(HidrawUmockdev, ExchangesRequestAndAnswer) {
     EXPECT_EQ(answer[6], 0x20);
     EXPECT_EQ(answer[8], 0x5A);
   }
-  EXPECT_EQ(responder.answered(), 2);
+  EXPECT_EQ(responder.requests(), 2);
 }
 
 TEST_F(HidrawUmockdev, FlushDropsWhatIsQueued) {
@@ -449,6 +449,36 @@ TEST_F(HidrawUmockdev, CloseEndsAnUnlimitedReadOnAnotherThread) {
   reader.join();
   EXPECT_FALSE(result);
   EXPECT_FALSE(device.IsOpen());
+}
+
+TEST_F(HidrawUmockdev, ReadEndsWhenTheDeviceGoesAway) {
+  const int peer = Plug(mouse_[0]);
+  ASSERT_GE(peer, 0);
+  HidDevice device(&backend_);
+  ASSERT_TRUE(device.Open(PathOf(mouse_[0], "#vid_320f&pid_22a4&mi_00&col03"), true, false, true, false));
+  std::atomic<bool> done{false};
+  bool result = true;
+  std::thread reader([&] {
+    std::array<uint8_t, 64> buffer{};
+    result = device.Read(buffer.data(), buffer.size(), nullptr, kInfinite);
+    done = true;
+  });
+  while (device.Reading.load() == 0) std::this_thread::sleep_for(milliseconds(1));
+  std::this_thread::sleep_for(milliseconds(50));
+
+  // Unplugging hangs up the node. The test bed owns the other end and closes
+  // it at the end, so its descriptor is taken over rather than closed.
+  const auto start = Clock::now();
+  const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(nothing, 0);
+  ASSERT_EQ(::dup2(nothing, peer), peer);
+  ::close(nothing);
+  while (!done.load() && Clock::now() - start < milliseconds(2000)) std::this_thread::sleep_for(milliseconds(1));
+  if (!done.load()) device.Close();  // do not leave the reader behind
+  reader.join();
+  EXPECT_LT(Clock::now() - start, milliseconds(1000));
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(device.IsOpen());  // the caller decides when to close
 }
 
 }  // namespace
