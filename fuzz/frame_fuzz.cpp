@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Byte 0 chooses the path, then each answer is a length byte and its bytes.
   const bool receiver = (data[0] & 1) != 0;
   for (size_t pos = 1; pos < size;) {
-    const size_t length = std::min<size_t>(data[pos++], size - pos);
+    const size_t length = std::min<size_t>(data[pos], size - pos - 1);
+    ++pos;
     backend.answers.emplace_back(data + pos, data + pos + length);
     pos += length;
   }
