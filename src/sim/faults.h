@@ -16,10 +16,10 @@ struct Faults {
   uint32_t badEcho = 0;
   // Command code → status (0xFF or 0xFE) the device answers that command
   // with, changing nothing. Stays until cleared.
-  std::map<uint8_t, uint8_t> refuse;
+  std::map<uint8_t, uint8_t> refuse{};
   // The path that carries the N-th request from now disappears once that
   // request has been answered; with 0 the next request finds the path gone.
-  std::optional<uint32_t> unplugAfter;
+  std::optional<uint32_t> unplugAfter{};
   // Delay before each answer becomes readable.
   uint32_t latencyMs = 0;
 

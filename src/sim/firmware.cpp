@@ -109,8 +109,7 @@ std::span<const uint8_t> DeviceFirmware::region(Region region) const {
   return lightFrame_;
 }
 
-std::optional<std::array<uint8_t, 64>> DeviceFirmware::HandleRequest(PathKind path,
-                                                                     std::span<const uint8_t> request) {
+std::optional<std::array<uint8_t, 64>> DeviceFirmware::HandleRequest(PathKind path, std::span<const uint8_t> request) {
   if (request.size() != kFrameSize || request[0] != kCommandReportId) return std::nullopt;
   if (faults_.dropResponses > 0) {
     --faults_.dropResponses;

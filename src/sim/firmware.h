@@ -20,9 +20,9 @@ enum class PathKind { Cable, Receiver };
 
 // The memory areas of a device that the commands reach.
 enum class Region { Header, Memory, Config, LedTable, Indexed, Macro, Shoot, Status, LightFrame };
-inline constexpr std::array<Region, 9> kAllRegions = {Region::Header, Region::Memory,  Region::Config,
+inline constexpr std::array<Region, 9> kAllRegions = {Region::Header,   Region::Memory,  Region::Config,
                                                       Region::LedTable, Region::Indexed, Region::Macro,
-                                                      Region::Shoot,  Region::Status,  Region::LightFrame};
+                                                      Region::Shoot,    Region::Status,  Region::LightFrame};
 // The region's member name in state files: "header", "ledTable", ...
 std::string_view RegionName(Region region);
 

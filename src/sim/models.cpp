@@ -16,6 +16,9 @@ constexpr auto Concat(const std::array<uint8_t, N>&... parts) {
   return out;
 }
 
+// Descriptors are laid out one item group per line.
+// clang-format off
+
 // Ordinary collections that sit beside the two the program uses, so that
 // collection numbering and report-id filtering have something to skip.
 
@@ -83,6 +86,8 @@ constexpr auto CommandReports() {
   });
 }
 
+// clang-format on
+
 constexpr auto ConfigurationCollection() {
   return Concat(std::to_array<uint8_t>({0x06, 0x1C, 0xFF, 0x09, 0x92, 0xA1, 0x01}), CommandReports());
 }
@@ -92,13 +97,13 @@ constexpr auto HeadsetCollection() {
   return Concat(std::to_array<uint8_t>({0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01}), CommandReports());
 }
 
-constexpr auto kMouseInterface0 = Concat(MouseCollection(0x01), KeyboardCollection(0x02), NotificationCollection(),
-                                         SystemControlCollection(0x05));
+constexpr auto kMouseInterface0 =
+    Concat(MouseCollection(0x01), KeyboardCollection(0x02), NotificationCollection(), SystemControlCollection(0x05));
 constexpr auto kMouseInterface1 = Concat(KeyboardCollection(0x02), ConfigurationCollection());
-constexpr auto kBoardInterface0 = Concat(KeyboardCollection(0x02), MouseCollection(0x01), NotificationCollection(),
-                                         SystemControlCollection(0x05));
-constexpr auto kBoardInterface1 = Concat(KeyboardCollection(0x06), MouseCollection(0x01),
-                                         SystemControlCollection(0x05), ConfigurationCollection());
+constexpr auto kBoardInterface0 =
+    Concat(KeyboardCollection(0x02), MouseCollection(0x01), NotificationCollection(), SystemControlCollection(0x05));
+constexpr auto kBoardInterface1 =
+    Concat(KeyboardCollection(0x06), MouseCollection(0x01), SystemControlCollection(0x05), ConfigurationCollection());
 constexpr auto kHeadsetInterface3 = HeadsetCollection();
 
 // interface, descriptor, collections, configuration collection, notification collection

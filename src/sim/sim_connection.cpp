@@ -41,7 +41,8 @@ IoStatus SimConnection::Read(std::span<uint8_t> buffer, size_t& got, uint32_t ti
 
     std::optional<Clock::time_point> wakeAt;
     if (!forever) wakeAt = deadline;
-    if (!endpoint.queue.empty()) wakeAt = std::min(wakeAt.value_or(Clock::time_point::max()), endpoint.queue.front().readyAt);
+    if (!endpoint.queue.empty())
+      wakeAt = std::min(wakeAt.value_or(Clock::time_point::max()), endpoint.queue.front().readyAt);
     if (wakeAt) {
       endpoint.wake.wait_until(lock, *wakeAt);
     } else {

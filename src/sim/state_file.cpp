@@ -22,8 +22,8 @@ namespace tr40::sim {
 namespace {
 
 constexpr std::string_view kDeviceMembers[] = {
-    "model",   "paths", "linked", "version", "header", "memory",     "config",      "ledTable",     "indexed",
-    "macro",   "shoot", "status", "lightFrame", "lightFrames", "lightControl", "faults",
+    "model",   "paths", "linked", "version", "header",     "memory",      "config",       "ledTable",
+    "indexed", "macro", "shoot",  "status",  "lightFrame", "lightFrames", "lightControl", "faults",
 };
 constexpr std::string_view kFaultMembers[] = {"dropResponses", "badEcho", "refuse", "unplugAfter", "latencyMs"};
 
@@ -172,13 +172,13 @@ bool ReadPaths(const Json::Value& value, const std::string& member, DeviceState&
   return true;
 }
 
-bool ReadDevice(const Json::Value& value, const std::string& where, std::vector<DeviceState>& out,
-                std::string& error) {
+bool ReadDevice(const Json::Value& value, const std::string& where, std::vector<DeviceState>& out, std::string& error) {
   if (!value.isObject()) return Fail(error, where, "expected an object");
   if (!OnlyKnownMembers(value, where, kDeviceMembers, error)) return false;
 
   const Json::Value& model = value["model"];
-  if (!model.isString()) return Fail(error, where + ".model", "expected \"mouse\", \"keyboard\", \"pad\" or \"headset\"");
+  if (!model.isString())
+    return Fail(error, where + ".model", "expected \"mouse\", \"keyboard\", \"pad\" or \"headset\"");
   const std::optional<Model> parsed = ParseModelName(model.asString());
   if (!parsed) return Fail(error, where + ".model", "unknown model \"" + model.asString() + "\"");
 

@@ -68,7 +68,8 @@ TEST_P(RegionAccessTest, ReachesTheLastBytesOfItsRegion) {
   std::vector<uint8_t> expected = Bytes(firmware, access.region);
 
   const std::vector<uint8_t> data = Pattern(access.length);
-  const auto request = Request(access.code, access.length, access.address, access.write ? data : std::vector<uint8_t>{});
+  const auto request =
+      Request(access.code, access.length, access.address, access.write ? data : std::vector<uint8_t>{});
   const auto answer = firmware.HandleRequest(PathKind::Cable, request);
   ExpectAnswer(request, answer, 0x00, access.code);
 
@@ -83,20 +84,16 @@ TEST_P(RegionAccessTest, ReachesTheLastBytesOfItsRegion) {
   EXPECT_EQ(Bytes(firmware, access.region), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mouse, RegionAccessTest,
-                         ::testing::Values(RegionAccess{0x03, Region::Header, false, 0, 34},
-                                           RegionAccess{0x04, Region::Header, true, 28, 6},
-                                           RegionAccess{0x05, Region::Memory, false, 1000, 24},
-                                           RegionAccess{0x06, Region::Memory, true, 968, 56},
-                                           RegionAccess{0x07, Region::Config, false, 504, 8},
-                                           RegionAccess{0x09, Region::Config, true, 456, 56},
-                                           RegionAccess{0x0A, Region::Indexed, false, 2536, 24},
-                                           RegionAccess{0x0B, Region::Indexed, true, 2504, 56},
-                                           RegionAccess{0x12, Region::LightFrame, true, 456, 56},
-                                           RegionAccess{0x15, Region::Macro, true, 2040, 8},
-                                           RegionAccess{0x17, Region::Shoot, true, 4040, 56},
-                                           RegionAccess{0x1A, Region::Status, false, 0, 6},
-                                           RegionAccess{0x1B, Region::LedTable, false, 488, 24}));
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, RegionAccessTest,
+    ::testing::Values(
+        RegionAccess{0x03, Region::Header, false, 0, 34}, RegionAccess{0x04, Region::Header, true, 28, 6},
+        RegionAccess{0x05, Region::Memory, false, 1000, 24}, RegionAccess{0x06, Region::Memory, true, 968, 56},
+        RegionAccess{0x07, Region::Config, false, 504, 8}, RegionAccess{0x09, Region::Config, true, 456, 56},
+        RegionAccess{0x0A, Region::Indexed, false, 2536, 24}, RegionAccess{0x0B, Region::Indexed, true, 2504, 56},
+        RegionAccess{0x12, Region::LightFrame, true, 456, 56}, RegionAccess{0x15, Region::Macro, true, 2040, 8},
+        RegionAccess{0x17, Region::Shoot, true, 4040, 56}, RegionAccess{0x1A, Region::Status, false, 0, 6},
+        RegionAccess{0x1B, Region::LedTable, false, 488, 24}));
 
 // Requests that must be turned away without touching anything.
 struct Refusal {
@@ -122,24 +119,24 @@ TEST_P(RefusalTest, AnswersWithStatusAndChangesNothing) {
   EXPECT_EQ(Snapshot(firmware), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Firmware, RefusalTest,
-    ::testing::Values(Refusal{"HeaderWritePastEnd", Model::Mouse, 0x04, 8, 28, true, 0xFF},
-                      Refusal{"MouseMemoryPastEnd", Model::Mouse, 0x06, 2, 1023, true, 0xFF},
-                      Refusal{"KeyboardMemoryIsHalfAsLarge", Model::Keyboard, 0x06, 16, 512, true, 0xFF},
-                      Refusal{"ConfigSecondBlock", Model::Mouse, 0x09, 24, 512, true, 0xFF},
-                      Refusal{"IndexedPastEnd", Model::Mouse, 0x0B, 56, 2520, true, 0xFF},
-                      Refusal{"MacroPastHeaderCapacity", Model::Mouse, 0x15, 16, 2040, true, 0xFF},
-                      Refusal{"PadHasNoMacroMemory", Model::Pad, 0x15, 1, 0, true, 0xFF},
-                      Refusal{"ShootPastEnd", Model::Mouse, 0x17, 56, 4056, true, 0xFF},
-                      Refusal{"StatusPastEnd", Model::Mouse, 0x1A, 7, 0, true, 0xFF},
-                      Refusal{"LightFramePastEnd", Model::Mouse, 0x12, 1, 512, true, 0xFF},
-                      Refusal{"LengthAboveFrameData", Model::Mouse, 0x06, 57, 0, true, 0xFF},
-                      Refusal{"UnknownCommand", Model::Mouse, 0x08, 0, 0, true, 0xFF},
-                      Refusal{"ReceiverQuestionOnCable", Model::Mouse, 0xAA, 0, 0, true, 0xFF},
-                      Refusal{"BadChecksumWrite", Model::Mouse, 0x06, 8, 0, false, 0xFE},
-                      Refusal{"BadChecksumLightControl", Model::Mouse, 0x1C, 0, 0, false, 0xFE}),
-    [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Firmware, RefusalTest,
+                         ::testing::Values(Refusal{"HeaderWritePastEnd", Model::Mouse, 0x04, 8, 28, true, 0xFF},
+                                           Refusal{"MouseMemoryPastEnd", Model::Mouse, 0x06, 2, 1023, true, 0xFF},
+                                           Refusal{"KeyboardMemoryIsHalfAsLarge", Model::Keyboard, 0x06, 16, 512, true,
+                                                   0xFF},
+                                           Refusal{"ConfigSecondBlock", Model::Mouse, 0x09, 24, 512, true, 0xFF},
+                                           Refusal{"IndexedPastEnd", Model::Mouse, 0x0B, 56, 2520, true, 0xFF},
+                                           Refusal{"MacroPastHeaderCapacity", Model::Mouse, 0x15, 16, 2040, true, 0xFF},
+                                           Refusal{"PadHasNoMacroMemory", Model::Pad, 0x15, 1, 0, true, 0xFF},
+                                           Refusal{"ShootPastEnd", Model::Mouse, 0x17, 56, 4056, true, 0xFF},
+                                           Refusal{"StatusPastEnd", Model::Mouse, 0x1A, 7, 0, true, 0xFF},
+                                           Refusal{"LightFramePastEnd", Model::Mouse, 0x12, 1, 512, true, 0xFF},
+                                           Refusal{"LengthAboveFrameData", Model::Mouse, 0x06, 57, 0, true, 0xFF},
+                                           Refusal{"UnknownCommand", Model::Mouse, 0x08, 0, 0, true, 0xFF},
+                                           Refusal{"ReceiverQuestionOnCable", Model::Mouse, 0xAA, 0, 0, true, 0xFF},
+                                           Refusal{"BadChecksumWrite", Model::Mouse, 0x06, 8, 0, false, 0xFE},
+                                           Refusal{"BadChecksumLightControl", Model::Mouse, 0x1C, 0, 0, false, 0xFE}),
+                         [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
 
 TEST(FirmwareTest, LinkUpNoticeNeedsNoChecksum) {
   DeviceFirmware firmware(Model::Mouse);

@@ -21,18 +21,18 @@ TEST_P(GoodSpecTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Simulate, GoodSpecTest,
-    ::testing::Values(
-        GoodSpec{"mouse", {{Model::Mouse, true, false}}},
-        GoodSpec{"mouse:receiver,keyboard", {{Model::Mouse, false, true}, {Model::Keyboard, true, false}}},
-        GoodSpec{"mouse:cable+receiver", {{Model::Mouse, true, true}}},
-        GoodSpec{"keyboard:receiver+cable", {{Model::Keyboard, true, true}}},
-        GoodSpec{"pad:cable, headset", {{Model::Pad, true, false}, {Model::Headset, true, false}}},
-        GoodSpec{"default",
-                 {{Model::Mouse, true, false},
-                  {Model::Keyboard, true, false},
-                  {Model::Pad, true, false},
-                  {Model::Headset, true, false}}},
-        GoodSpec{"mouse,mouse", {{Model::Mouse, true, false}, {Model::Mouse, true, false}}}));
+    ::testing::Values(GoodSpec{"mouse", {{Model::Mouse, true, false}}},
+                      GoodSpec{"mouse:receiver,keyboard",
+                               {{Model::Mouse, false, true}, {Model::Keyboard, true, false}}},
+                      GoodSpec{"mouse:cable+receiver", {{Model::Mouse, true, true}}},
+                      GoodSpec{"keyboard:receiver+cable", {{Model::Keyboard, true, true}}},
+                      GoodSpec{"pad:cable, headset", {{Model::Pad, true, false}, {Model::Headset, true, false}}},
+                      GoodSpec{"default",
+                               {{Model::Mouse, true, false},
+                                {Model::Keyboard, true, false},
+                                {Model::Pad, true, false},
+                                {Model::Headset, true, false}}},
+                      GoodSpec{"mouse,mouse", {{Model::Mouse, true, false}, {Model::Mouse, true, false}}}));
 
 struct BadSpec {
   const char* text;

@@ -214,7 +214,10 @@ TEST(SimulatorTest, CancelWakesAWaitingReadAndSticks) {
   EXPECT_EQ(reader.wait_for(20ms), std::future_status::timeout);
   const auto start = Clock::now();
   connection->Cancel();
-  ASSERT_EQ(reader.wait_for(2s), std::future_status::ready);
+  if (reader.wait_for(2s) != std::future_status::ready) {
+    simulator.Unplug(0, PathKind::Cable);  // release the reader so that the test fails instead of hanging
+    FAIL() << "Cancel did not wake the reader";
+  }
   EXPECT_EQ(reader.get(), IoStatus::Cancelled);
   EXPECT_LT(Clock::now() - start, 500ms);
 
@@ -244,7 +247,10 @@ TEST(SimulatorTest, UnplugFailsReadersAndRemovesTheNodes) {
   EXPECT_EQ(reader.wait_for(20ms), std::future_status::timeout);
 
   ASSERT_TRUE(simulator.Unplug(0, PathKind::Cable));
-  ASSERT_EQ(reader.wait_for(2s), std::future_status::ready);
+  if (reader.wait_for(2s) != std::future_status::ready) {
+    connection->Cancel();  // release the reader so that the test fails instead of hanging
+    FAIL() << "unplugging did not end the read";
+  }
   EXPECT_EQ(reader.get(), IoStatus::Failed);
   EXPECT_EQ(connection->Write(Request(0x01), 100), IoStatus::Failed);
   EXPECT_FALSE(simulator.IsPlugged(0, PathKind::Cable));
@@ -296,7 +302,10 @@ TEST(SimulatorTest, NotificationsReachTheReadersOfTheNotificationInterface) {
   std::vector<uint8_t> report;
   auto reader = std::async(std::launch::async, [&] { return ReadNow(*first, report, kInfinite); });
   ASSERT_TRUE(simulator.SendNotification(0, PathKind::Receiver, 0x0402));
-  ASSERT_EQ(reader.wait_for(2s), std::future_status::ready);
+  if (reader.wait_for(2s) != std::future_status::ready) {
+    first->Cancel();  // release the reader so that the test fails instead of hanging
+    FAIL() << "the notification did not reach the reader";
+  }
   EXPECT_EQ(reader.get(), IoStatus::Ok);
   EXPECT_EQ(report, (std::vector<uint8_t>{0x03, 0x02, 0x04}));
   std::vector<uint8_t> copy;
@@ -344,7 +353,7 @@ TEST(SimulatorTest, ConnectionOutlivingTheSimulatorFails) {
   }
   std::vector<uint8_t> report;
   EXPECT_EQ(connection->Write(Request(0x01), 100), IoStatus::Failed);
-  EXPECT_EQ(ReadNow(*connection, report, kInfinite), IoStatus::Failed);
+  EXPECT_EQ(ReadNow(*connection, report, 2000), IoStatus::Failed);
 }
 
 TEST(SimulatorTest, LoadingAStateFileEndsOpenConnections) {
@@ -385,7 +394,8 @@ TEST(SimulatorTest, ConcurrentExchangesStayApart) {
   }
   for (auto& worker : workers) EXPECT_EQ(worker.get(), kRounds);
   for (size_t device = 0; device < kDevices; ++device) {
-    EXPECT_EQ(simulator.ReadRegion(device, Region::Memory)[kRounds - 1], static_cast<uint8_t>(device * 50 + kRounds - 1));
+    EXPECT_EQ(simulator.ReadRegion(device, Region::Memory)[kRounds - 1],
+              static_cast<uint8_t>(device * 50 + kRounds - 1));
   }
 }
 

@@ -87,9 +87,9 @@ TEST(StateFileTest, WritesEveryRegionWholeInLowerCaseHex) {
   std::istringstream in(ReadText(file));
   ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, &error)) << error;
   const Json::Value& device = root["devices"][0];
-  const std::pair<const char*, size_t> sizes[] = {{"header", 34}, {"memory", 1024}, {"config", 512},
+  const std::pair<const char*, size_t> sizes[] = {{"header", 34},    {"memory", 1024},  {"config", 512},
                                                   {"ledTable", 512}, {"indexed", 2560}, {"macro", 2048},
-                                                  {"shoot", 4096}, {"status", 6}, {"lightFrame", 512}};
+                                                  {"shoot", 4096},   {"status", 6},     {"lightFrame", 512}};
   for (const auto& [name, size] : sizes) {
     ASSERT_TRUE(device[name].isString()) << name;
     EXPECT_EQ(device[name].asString().size(), 2 * size) << name;
@@ -150,8 +150,7 @@ TEST_P(BadStateFileTest, IsRefusedAndNothingChanges) {
 INSTANTIATE_TEST_SUITE_P(
     StateFile, BadStateFileTest,
     ::testing::Values(
-        BadFile{"NotJson", "{\"devices\": [", "JSON"},
-        BadFile{"TopLevelArray", "[]", "devices"},
+        BadFile{"NotJson", "{\"devices\": [", "JSON"}, BadFile{"TopLevelArray", "[]", "devices"},
         BadFile{"DevicesNotArray", R"({"devices": {}})", "devices"},
         BadFile{"UnknownModel", R"({"devices": [{"model": "trackball"}]})", "devices[0].model"},
         BadFile{"MissingModel", R"({"devices": [{"linked": true}]})", "devices[0].model"},
@@ -161,14 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"RegionNotString", R"({"devices": [{"model": "mouse", "shoot": 12}]})", "devices[0].shoot"},
         BadFile{"RegionTooLong", R"({"devices": [{"model": "mouse", "status": "00000000000000"}]})",
                 "devices[0].status"},
-        BadFile{"MacroBeyondHeaderCapacity",
-                R"({"devices": [{"model": "pad", "macro": "00"}]})", "devices[0].macro"},
+        BadFile{"MacroBeyondHeaderCapacity", R"({"devices": [{"model": "pad", "macro": "00"}]})", "devices[0].macro"},
         BadFile{"LinkedNotBool", R"({"devices": [{"model": "mouse", "linked": "yes"}]})", "devices[0].linked"},
         BadFile{"VersionTooLarge", R"({"devices": [{"model": "mouse", "version": 70000}]})", "devices[0].version"},
-        BadFile{"NegativeFrames", R"({"devices": [{"model": "mouse", "lightFrames": -1}]})",
-                "devices[0].lightFrames"},
-        BadFile{"PadOnReceiver", R"({"devices": [{"model": "pad", "paths": ["receiver"]}]})",
-                "devices[0].paths[0]"},
+        BadFile{"NegativeFrames", R"({"devices": [{"model": "mouse", "lightFrames": -1}]})", "devices[0].lightFrames"},
+        BadFile{"PadOnReceiver", R"({"devices": [{"model": "pad", "paths": ["receiver"]}]})", "devices[0].paths[0]"},
         BadFile{"PathsNotArray", R"({"devices": [{"model": "mouse", "paths": "cable"}]})", "devices[0].paths"},
         BadFile{"UnknownMember", R"({"devices": [{"model": "mouse", "memroy": ""}]})", "devices[0].memroy"},
         BadFile{"FaultsNotObject", R"({"devices": [{"model": "mouse", "faults": []}]})", "devices[0].faults"},
