@@ -7,7 +7,8 @@
 namespace tr40::sim {
 
 // Misbehaviour a test can ask of one device. Counters count down as they
-// take effect; a spent fault is gone.
+// take effect; a spent fault is gone. The firmware applies the first three;
+// unplugAfter and latencyMs belong to the bus that carries the frames.
 struct Faults {
   // The next N requests are lost before the firmware sees them: nothing
   // changes and no answer comes, so the host's read times out.

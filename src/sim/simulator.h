@@ -58,7 +58,7 @@ class Simulator final : public HidBackend {
   // plugged in or the model has no notification interface.
   bool SendNotification(size_t device, PathKind path, uint16_t code);
 
-  // Command frames exchanged so far, oldest first.
+  // Command frames exchanged so far, oldest first (the most recent 65536 are kept).
   std::vector<TraceEntry> Trace() const;
   void ClearTrace();
 

@@ -20,7 +20,7 @@ struct DeviceState {
   bool present(PathKind path) const { return path == PathKind::Cable ? cable : receiver; }
 };
 
-// Reads the JSON of a state file. On any fault (not JSON, a member of the
+// Reads the JSON of a state file (hexadecimal is read in either case). On any fault (not JSON, a member of the
 // wrong type, bad hexadecimal, an unknown model, a region too long) false,
 // with a message that names the member, and out unchanged.
 bool ParseStateJson(std::string_view text, std::vector<DeviceState>& out, std::string& error);
