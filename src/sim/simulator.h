@@ -34,7 +34,7 @@ class Simulator final : public HidBackend {
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 
-  // Appends devices with factory memory, plugged in on the paths of their spec.
+  // Appends devices with factory memory, plugged in on the paths each entry names.
   void AddDevices(const std::vector<DeviceSpec>& specs);
   // Loads the devices of a state file, replacing those present. False with a message on error,
   // and then nothing changes.
