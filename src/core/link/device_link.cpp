@@ -35,6 +35,15 @@ ResultCode CheckStatus(ResultCode exchange, const std::array<uint8_t, kFrameSize
   return result::kSuccess;
 }
 
+// What the command byte of an answer says about it.
+enum class Echo { Ours, NotLinked, Other };
+Echo JudgeEcho(bool receiver, uint8_t sent, uint8_t echoed) {
+  if (echoed == sent) return Echo::Ours;
+  // The receiver answers 0xAA for a wireless device that sleeps or is out of range.
+  if (receiver && echoed == kReceiverNotLinked) return Echo::NotLinked;
+  return Echo::Other;
+}
+
 std::array<uint8_t, kFrameSize> CopyRequest(const uint8_t* request, size_t length) {
   std::array<uint8_t, kFrameSize> frame{};
   if (request != nullptr) std::memcpy(frame.data(), request, std::min(length, kFrameSize));
@@ -106,9 +115,9 @@ ResultCode DeviceLink::Transact(const uint8_t* request, size_t requestLength, ui
       }
       outcome = ReceiveFrame(answer.data(), &got, ReadPauseMs.load(), timeout) ? result::kSuccess
                                                                                 : result::kReadFailed;
-      if (answer[3] == req[3]) break;
-      // The receiver answers 0xAA for a wireless device that sleeps or is out of range.
-      if (receiver && answer[3] == kReceiverNotLinked) {
+      const Echo echo = JudgeEcho(receiver, req[3], answer[3]);
+      if (echo == Echo::Ours) break;
+      if (echo == Echo::NotLinked) {
         outcome = result::kNotLinked;
         answered = false;
         break;
@@ -140,8 +149,9 @@ ResultCode DeviceLink::TransactQuick(const uint8_t* request, size_t requestLengt
     } else {
       for (int attempt = 0; attempt < 2; ++attempt) {
         outcome = ReceiveFrame(answer.data(), &got, 0, timeout) ? result::kSuccess : result::kReadFailed;
-        if (answer[3] == req[3]) break;
-        if (receiver && answer[3] == kReceiverNotLinked) {
+        const Echo echo = JudgeEcho(receiver, req[3], answer[3]);
+        if (echo == Echo::Ours) break;
+        if (echo == Echo::NotLinked) {
           outcome = result::kNotLinked;
           break;
         }

@@ -10,6 +10,49 @@
 
 namespace tr40 {
 
+namespace {
+
+// The node behind a path and the collection the path names.
+struct PathTarget {
+  HidNodeInfo node;
+  ReportDescriptor descriptor;
+  size_t collectionIndex = 0;
+};
+
+OpenError ResolvePath(HidBackend& backend, const std::string& path, PathTarget& target) {
+  if (!backend.DescribeNode(std::string(PathDevnode(path)), target.node)) return OpenError::NotFound;
+  std::string error;
+  if (!ParseReportDescriptor(target.node.reportDescriptor, target.descriptor, error) ||
+      target.descriptor.collections.empty()) {
+    DebugLine("cannot use " + path + ": " + error);
+    return OpenError::Other;
+  }
+  // A path without a collection tag speaks for the first (usually only) one.
+  const uint16_t tag = PathCollection(path);
+  target.collectionIndex = tag == 0 ? 0 : tag - 1u;
+  if (target.collectionIndex >= target.descriptor.collections.size()) return OpenError::NotFound;
+  return OpenError::None;
+}
+
+HidCaps CapsOf(const TopLevelCollection& collection, const std::vector<UsageEntry>& inputs) {
+  HidCaps caps;
+  caps.Usage = collection.usage;
+  caps.UsagePage = collection.usagePage;
+  caps.InputReportByteLength = collection.inputReportByteLength;
+  caps.OutputReportByteLength = collection.outputReportByteLength;
+  caps.FeatureReportByteLength = collection.featureReportByteLength;
+  for (const UsageEntry& entry : inputs) {
+    if (entry.isButton) {
+      ++caps.NumberInputButtonCaps;
+    } else {
+      ++caps.NumberInputValueCaps;
+    }
+  }
+  return caps;
+}
+
+}  // namespace
+
 // One opened node and what is needed to speak for one of its collections.
 // Shared between the owner and a reader, so that Close from another thread
 // cancels the reader first and the node is closed when the reader has left.
@@ -69,49 +112,6 @@ bool HidDevice::Open(const std::string& path, bool wantRead, bool wantWrite, boo
   Path = path.substr(0, 259);
   return Reopen();
 }
-
-namespace {
-
-// The node behind a path and the collection the path names.
-struct PathTarget {
-  HidNodeInfo node;
-  ReportDescriptor descriptor;
-  size_t collectionIndex = 0;
-};
-
-OpenError ResolvePath(HidBackend& backend, const std::string& path, PathTarget& target) {
-  if (!backend.DescribeNode(std::string(PathDevnode(path)), target.node)) return OpenError::NotFound;
-  std::string error;
-  if (!ParseReportDescriptor(target.node.reportDescriptor, target.descriptor, error) ||
-      target.descriptor.collections.empty()) {
-    DebugLine("cannot use " + path + ": " + error);
-    return OpenError::Other;
-  }
-  // A path without a collection tag speaks for the first (usually only) one.
-  const uint16_t tag = PathCollection(path);
-  target.collectionIndex = tag == 0 ? 0 : tag - 1u;
-  if (target.collectionIndex >= target.descriptor.collections.size()) return OpenError::NotFound;
-  return OpenError::None;
-}
-
-HidCaps CapsOf(const TopLevelCollection& collection, const std::vector<UsageEntry>& inputs) {
-  HidCaps caps;
-  caps.Usage = collection.usage;
-  caps.UsagePage = collection.usagePage;
-  caps.InputReportByteLength = collection.inputReportByteLength;
-  caps.OutputReportByteLength = collection.outputReportByteLength;
-  caps.FeatureReportByteLength = collection.featureReportByteLength;
-  for (const UsageEntry& entry : inputs) {
-    if (entry.isButton) {
-      ++caps.NumberInputButtonCaps;
-    } else {
-      ++caps.NumberInputValueCaps;
-    }
-  }
-  return caps;
-}
-
-}  // namespace
 
 bool HidDevice::DescribePath(const std::string& path, HidAttributes& attributes, HidCaps& caps) const {
   PathTarget target;
