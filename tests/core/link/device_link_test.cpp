@@ -149,6 +149,18 @@ TEST_F(DeviceLinkTest, DryRunSendsNothingButTheStreamAndTheNotice) {
   EXPECT_EQ(requests[1][1] | requests[1][2], 0) << "the notice carries no checksum";
 }
 
+TEST_F(DeviceLinkTest, LightStreamGivesWayToABusyLink) {
+  auto link = OpenLink(PathKind::Receiver);
+  std::vector<uint8_t> frame(60, 0x21);
+  link->Busy = 1;  // another exchange is under way
+  EXPECT_EQ(link->StreamLightFrame(frame), result::kSuccess) << "a dropped chunk counts as sent";
+  EXPECT_TRUE(Requests().empty());
+  link->Busy = 0;
+  EXPECT_EQ(link->StreamLightFrame(frame), result::kSuccess);
+  EXPECT_EQ(Requests().size(), 3u);  // 24 + 24 + 12 over the receiver
+  EXPECT_EQ(simulator_.LightFrames(0), 1u);
+}
+
 TEST_F(DeviceLinkTest, WrongEchoIsSentOnceMore) {
   auto link = OpenLink(PathKind::Cable);
   sim::Faults faults;
