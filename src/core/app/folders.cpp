@@ -38,4 +38,17 @@ std::filesystem::path UserDataFolder() { return DataHome() / "TR40-MAXI"; }
 std::filesystem::path LogFolder() { return DataHome() / "QP310A-ZEN"; }
 std::filesystem::path LogFilePath() { return LogFolder() / "Tamblo.log"; }
 
+std::filesystem::path ProgramDataFolder() {
+  if (const char* dir = std::getenv("TR40_DATA_DIR"); dir != nullptr && dir[0] != '\0') return dir;
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "tr40-maxi";
+    if (std::filesystem::is_directory(installed / "DefaultData", error)) return installed;
+  }
+  return TR40_SOURCE_DATA_DIR;
+}
+
+std::filesystem::path DefaultDataFolder() { return ProgramDataFolder() / "DefaultData"; }
+
 }  // namespace tr40
