@@ -1,0 +1,157 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/devices/device_host.h"
+#include "core/devices/headless_page.h"
+#include "core/devices/page_view.h"
+#include "core/link/device_link.h"
+#include "core/link/slot_table.h"
+#include "core/profiles/profile_types.h"
+
+namespace tr40 {
+
+// The common base of every configurable device: one object per physical
+// device for the whole run. It owns the device's two links, its identity,
+// its light state and the software light preview; the device classes
+// override what their hardware supports. The base's device operations do
+// nothing and report "nothing done" (0), so a class without a feature
+// behaves as if the feature were absent.
+class CBrenvikUSBDevice {
+ public:
+  explicit CBrenvikUSBDevice(HidBackend* backend = nullptr);
+  virtual ~CBrenvikUSBDevice();
+  CBrenvikUSBDevice(const CBrenvikUSBDevice&) = delete;
+  CBrenvikUSBDevice& operator=(const CBrenvikUSBDevice&) = delete;
+
+  // --- virtual operations, in their historical order ---
+  virtual void InitPage();
+  virtual int ApplyProfileState();
+  virtual void PreviewStepBreathing();
+  virtual void PreviewStepPaletteBreathing();
+  virtual void PreviewStepStatic();
+  virtual void PreviewStepSpectrum();
+  virtual void PreviewStepFlash();
+  virtual void PreviewStepFourColorFlash();
+  virtual void PreviewStepOff();
+  virtual void PaintPreview();
+  virtual void SetLedPreviewColor(int index, std::array<uint8_t, 4> color);
+  virtual std::array<uint8_t, 4> GetLedPreviewColor(int index) const;
+  virtual void ReadAll();
+  virtual void Resync();
+  virtual void IdleHook1() {}
+  virtual void IdleHook2() {}
+  virtual void ReadBattery();
+  virtual bool IsLinked();
+  virtual int GetSleepMinutes();
+  virtual int LoadProfile();
+  virtual void RefreshPage();
+  virtual bool PurgeMissingMacros();
+  virtual void ReloadProfile();
+  virtual std::vector<int> CollectMacroNumbers();
+  virtual int WriteKeyTable(int bank, std::vector<KeyAssignment> keys);
+  virtual int WriteKeys(int bank);
+  virtual int WriteMacros(const std::vector<int>& numbers);
+  virtual int WriteSettings(int bank, int activeBank, int flag = 0, int value1 = 0, int value2 = 0);
+  virtual void LoadLightAndMacroLists();
+  virtual void AssignKeyMap(const std::map<int, int>& map);
+  virtual void FadeKeyLight(int key, int mode);
+  virtual void LightPressedKeys();
+  virtual void RotateKeyRing(bool towardsEnd);
+  virtual void ResetPreviewState();
+  virtual void ShowFunctionPanel(int kind);
+  virtual int GetFunctionPanel() const { return FunctionPanelKind; }
+  virtual void LoadProfileFiles() {}
+  virtual std::filesystem::path GetProfileFileName() const { return {}; }
+  virtual void SaveProfile() {}
+  virtual void SetDeviceNumber(int number) { DeviceNumber = number; }
+  virtual int GetDeviceNumber() const { return DeviceNumber; }
+  virtual void SetLightState(const LightInfo& light);
+  virtual void SetPickerColor(uint32_t red, uint32_t green, uint32_t blue);
+  virtual std::array<uint32_t, 3> GetPickerColor();
+  virtual void SelectKey(int index) { SelectedKey = index; }
+  virtual void FeedAudioSpectrum(const int* /*levels*/, int /*count*/) {}
+  virtual void SetAudioLightParams(const int* /*values*/, int /*count*/) {}
+
+  // --- identity, window and names ---
+  void SetIdentity(const InterfaceSlot& slot);
+  InterfaceSlot GetIdentity() const;
+  // Software light control; a keyboard on the cable is told at once.
+  void SetLightControl(bool on);
+  void SetWindowActive(bool active) { WindowActive = active ? 1 : 0; }
+  void SetHost(DeviceHost* host) { host_ = host != nullptr ? host : &nullHost_; }
+  DeviceHost& Host() const { return *host_; }
+  void SetPage(PageView* page) { page_ = page != nullptr ? page : &nullPage_; }
+  PageView& Page() const { return *page_; }
+  void SetHasBattery(bool has) { HasBattery = has ? 1 : 0; }
+  // Only a device with a battery may pause its battery reads.
+  void SetBatteryReadPaused(int paused);
+  void SetLedCount(int count);
+  int GetLedCount() const { return LedCount; }
+
+  // --- folders ---
+  // "<program data>/DefaultData/"
+  static std::filesystem::path DefaultDataFolder();
+  // "<data home>/TR40-MAXI/<DataName>/", created when missing.
+  std::filesystem::path UserDataFolder() const;
+  // "<program data>/DefaultData/<DataName>.Json"
+  std::filesystem::path DefaultProfilePath() const;
+
+  // The light state: effect, brightness, speed, direction, multicolour, colour.
+  LightInfo LightState() const;
+
+  DeviceLink ConfigLink;
+  DeviceLink NotifyLink;
+
+  InterfaceSlot Identity;
+  int32_t Kind = 0;
+  int32_t SubKind = 0;
+
+  std::atomic<int32_t> HasBattery{0};
+  std::atomic<int32_t> BatteryReadPaused{0};
+  int32_t StripIndex = -1;
+  int32_t DeviceNumber = 0;
+  int32_t FunctionPanelKind = 1;
+  int32_t SelectedKey = -1;
+
+  std::string PageLayoutFile;
+  std::string DataName;
+  std::string LightConfigName = "orvix_light";
+  std::string ProfileId;
+
+  int32_t KeyCount = 0;
+
+  std::atomic<int32_t> LightControlOn{1};
+  std::atomic<int32_t> WindowActive{1};
+  std::array<uint32_t, 3> PickerColor{};
+
+  std::map<int, int> KeyMap;
+  std::map<int, int> KeyMap2;
+  std::map<int, int> KeyMap3;
+
+  std::recursive_mutex PreviewLock;
+  std::recursive_mutex ListLock;
+
+ protected:
+  // The preview: light state and per-LED colours, shared with the preview
+  // thread of the device class under previewStateLock_.
+  mutable std::mutex previewStateLock_;
+  LightInfo light_;
+  std::vector<std::array<uint8_t, 4>> ledColors_;
+  int32_t LedCount = 0;
+
+ private:
+  DeviceHost* host_;
+  PageView* page_;
+  NullDeviceHost nullHost_;
+  NullPage nullPage_;
+};
+
+}  // namespace tr40
