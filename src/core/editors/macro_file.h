@@ -80,7 +80,8 @@ class MacroIndexFile {
  public:
   static constexpr const char* kFileName = "macro.config";
 
-  // False when the file is missing or not JSON; the list is then empty.
+  // False when the file is missing or holds no JSON object; the list is then
+  // empty.
   // Entries that are not objects read as an empty name and Guid, so the
   // positions of the others stay.
   bool Load(const std::filesystem::path& file);
@@ -95,7 +96,8 @@ class MacroIndexFile {
 // One macro's ".mac" file.
 class MacroFile {
  public:
-  // False when the file is missing or not JSON; the macro is then empty.
+  // False when the file is missing or holds no JSON object; the macro is then
+  // empty.
   // Events are read as stored (no limit applied); elements of "Events" that
   // are not objects are skipped.
   bool Load(const std::filesystem::path& file);
