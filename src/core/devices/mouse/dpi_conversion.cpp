@@ -26,6 +26,10 @@ constexpr int32_t k3104MaxDpi = 8000;
 constexpr int32_t k0070FineTop = 30000;
 constexpr int32_t k0070MaxDpi = 45000;
 
+// A header with DPI step 0 cannot be inverted; code 0 keeps the slider at
+// its start instead of dividing by zero.
+int32_t StepsAboveBase(int32_t dpi, int32_t base, int32_t step) { return step == 0 ? 0 : (dpi - base) / step; }
+
 }  // namespace
 
 SensorInfo SensorInfoFromHeader(std::span<const uint8_t, kDeviceHeaderBytes> header) {
@@ -41,8 +45,10 @@ int32_t DpiFromCode(const SensorInfo& sensor, int32_t code) {
   const int32_t step = sensor.dpiStep;
   const int32_t base = sensor.dpiBase;
   switch (sensor.sensorId) {
-    case sensor::k3395: return 50 + 50 * code;
-    case sensor::k8925: return code < k8925FineCodes ? 50 + 50 * code : 100 * code - 4900;
+    case sensor::k3395:
+      return 50 + 50 * code;
+    case sensor::k8925:
+      return code < k8925FineCodes ? 50 + 50 * code : 100 * code - 4900;
     case sensor::k3104: {
       if (code == 0) return 200;
       if (code == 1) return 400;
@@ -56,7 +62,8 @@ int32_t DpiFromCode(const SensorInfo& sensor, int32_t code) {
     case sensor::k3325:
       if (code <= k3325FineCodes) return step * code + base;
       return step * k3325FineCodes + k3325CoarseStep * (code - k3325FineCodes) + base;
-    default: return step * code + base;
+    default:
+      return step * code + base;
   }
 }
 
@@ -64,7 +71,8 @@ int32_t CodeFromDpi(const SensorInfo& sensor, int32_t dpi) {
   const int32_t step = sensor.dpiStep;
   const int32_t base = sensor.dpiBase;
   switch (sensor.sensorId) {
-    case sensor::k3395: return (dpi - 50) / 50;
+    case sensor::k3395:
+      return (dpi - 50) / 50;
     case sensor::k8925:
       if (dpi > k8925FineTopDpi) return (dpi / 2 - 50) / 50 + 50;
       return (dpi - 50) / 50;
@@ -79,11 +87,9 @@ int32_t CodeFromDpi(const SensorInfo& sensor, int32_t dpi) {
       return dpi - 9;
     case sensor::k3325:
       if (dpi > k3325TurnDpi) return (dpi - base - k3325TurnDpi) / k3325CoarseStep + k3325FineCodes;
-      // A header with step 0 cannot be inverted; code 0 keeps the slider at its start.
-      return step == 0 ? 0 : (dpi - base) / step;
+      return StepsAboveBase(dpi, base, step);
     default:
-      // A header with step 0 cannot be inverted; code 0 keeps the slider at its start.
-      return step == 0 ? 0 : (dpi - base) / step;
+      return StepsAboveBase(dpi, base, step);
   }
 }
 
@@ -91,13 +97,18 @@ int32_t LimitTypedDpi(int32_t dpi) { return std::clamp(dpi, kMinTypedDpi, kMaxTy
 
 std::optional<DpiSliderRange> SliderRange(const SensorInfo& sensor) {
   switch (sensor.sensorId) {
-    case sensor::k3395: return DpiSliderRange{0, 519};
-    case sensor::k8925: return DpiSliderRange{0, 149};
+    case sensor::k3395:
+      return DpiSliderRange{0, 519};
+    case sensor::k8925:
+      return DpiSliderRange{0, 149};
     // The header counts ten positions the slider does not offer; a count
     // below ten would invert the range, so it collapses to 0..0.
-    case sensor::k3104: return DpiSliderRange{0, std::max(int32_t{sensor.sliderCount3104} - 10, 0)};
-    case sensor::k0070: return DpiSliderRange{0, k0070MaxDpi};
-    default: return std::nullopt;
+    case sensor::k3104:
+      return DpiSliderRange{0, std::max(int32_t{sensor.sliderCount3104} - 10, 0)};
+    case sensor::k0070:
+      return DpiSliderRange{0, k0070MaxDpi};
+    default:
+      return std::nullopt;
   }
 }
 

@@ -64,8 +64,8 @@ std::vector<uint8_t> CollectMacroNumbers(std::span<const KeyAssignment> keys, co
   return numbers;
 }
 
-std::vector<uint8_t> BuildKeyTable(std::span<const uint8_t> tableCopy, uint8_t slotCount,
-                                   std::span<KeyAssignment> keys, const KeySlotMap& slotMap, size_t macroCount) {
+std::vector<uint8_t> BuildKeyTable(std::span<const uint8_t> tableCopy, uint8_t slotCount, std::span<KeyAssignment> keys,
+                                   const KeySlotMap& slotMap, size_t macroCount) {
   std::vector<uint8_t> table(size_t{slotCount} * kKeySlotBytes, 0);
   std::copy_n(tableCopy.begin(), std::min(tableCopy.size(), table.size()), table.begin());
   std::vector<uint8_t> numbers;

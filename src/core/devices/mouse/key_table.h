@@ -45,7 +45,7 @@ std::vector<uint8_t> CollectMacroNumbers(std::span<const KeyAssignment> keys, co
 // a deleted macro (number not below macroCount) gets its default back. keys
 // is the caller's working copy: afterwards each slotted key holds what was
 // written for it. The profile's own list must not be passed.
-std::vector<uint8_t> BuildKeyTable(std::span<const uint8_t> tableCopy, uint8_t slotCount,
-                                   std::span<KeyAssignment> keys, const KeySlotMap& slotMap, size_t macroCount);
+std::vector<uint8_t> BuildKeyTable(std::span<const uint8_t> tableCopy, uint8_t slotCount, std::span<KeyAssignment> keys,
+                                   const KeySlotMap& slotMap, size_t macroCount);
 
 }  // namespace tr40

@@ -45,8 +45,8 @@ SettingsBank BuildSettingsBank(const LightInfo& light, const MouseSettings& sett
                                const std::vector<DpiStage>& stages, uint8_t activeBank) {
   SettingsBank bank{};
   bank[kActiveBank] = activeBank;
-  uint8_t logoMode = Low(settings[MouseSettings::kLogoLedMode]);
-  if (logoMode == kLogoModePage) logoMode = kLogoModeDevice;
+  const uint16_t logoWord = settings[MouseSettings::kLogoLedMode];
+  const uint8_t logoMode = logoWord == kLogoModePage ? kLogoModeDevice : Low(logoWord);
   bank[kEffect] = logoMode;
   bank[kEffectAgain] = logoMode;
   bank[kBrightness] = light.brightness;
