@@ -1,5 +1,7 @@
 #include "core/devices/headless_page.h"
 
+#include <algorithm>
+
 namespace tr40 {
 
 HeadlessPage::Control& HeadlessPage::At(std::string_view name) {
@@ -38,7 +40,8 @@ void HeadlessPage::SetVisible(std::string_view name, bool visible) {
 
 void HeadlessPage::SetValue(std::string_view name, int value) {
   std::lock_guard guard(lock_);
-  At(name).value = value;
+  Control& control = At(name);
+  control.value = control.maximum > control.minimum ? std::clamp(value, control.minimum, control.maximum) : value;
   Record("SetValue " + std::string(name) + " " + std::to_string(value));
 }
 

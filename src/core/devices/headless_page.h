@@ -10,8 +10,9 @@
 namespace tr40 {
 
 // A page without a window: every control exists and keeps what it was given,
-// so a model reads back what it showed, as it would from real controls. Used
-// by the command-line tool; tests also read the call log.
+// so a model reads back what it showed, as it would from real controls (a
+// slider with a range keeps its value inside it). Used by the command-line
+// tool; tests also read the call log.
 class HeadlessPage final : public PageView {
  public:
   struct Control {
@@ -33,6 +34,7 @@ class HeadlessPage final : public PageView {
   void SetSelected(std::string_view name, bool selected) override;
   bool IsSelected(std::string_view name) const override;
   void SetEnabled(std::string_view name, bool enabled) override;
+  bool IsEnabled(std::string_view name) const override { return ControlState(name).enabled; }
   void SetVisible(std::string_view name, bool visible) override;
   void SetValue(std::string_view name, int value) override;
   int GetValue(std::string_view name) const override;
@@ -81,6 +83,7 @@ class NullPage final : public PageView {
   void SetSelected(std::string_view, bool) override {}
   bool IsSelected(std::string_view) const override { return false; }
   void SetEnabled(std::string_view, bool) override {}
+  bool IsEnabled(std::string_view) const override { return false; }
   void SetVisible(std::string_view, bool) override {}
   void SetValue(std::string_view, int) override {}
   int GetValue(std::string_view) const override { return 0; }

@@ -26,6 +26,7 @@ class PageView {
   virtual bool IsSelected(std::string_view name) const = 0;
   // Whether the user may click or change the control (a layout: its whole row).
   virtual void SetEnabled(std::string_view name, bool enabled) = 0;
+  virtual bool IsEnabled(std::string_view name) const = 0;
   virtual void SetVisible(std::string_view name, bool visible) = 0;
 
   // Sliders.

@@ -1,12 +1,22 @@
 #include "core/devices/usb_device.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "core/app/folders.h"
+#include "core/devices/preview/preview_steps.h"
 #include "core/link/device_kind.h"
 
 namespace tr40 {
+namespace {
+
+int64_t SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
 
 CBrenvikUSBDevice::CBrenvikUSBDevice(HidBackend* backend)
     : ConfigLink(backend), NotifyLink(backend), host_(&nullHost_), page_(&nullPage_) {}
@@ -62,15 +72,39 @@ void CBrenvikUSBDevice::ShowFunctionPanel(int kind) {
   }
 }
 
-void CBrenvikUSBDevice::SetLightState(const LightInfo& light) {
-  std::lock_guard guard(previewStateLock_);
-  light_ = light;
+void CBrenvikUSBDevice::WithPreviewState(const std::function<void(PreviewState&)>& fn) {
+  std::lock_guard guard(previewLock_);
+  fn(preview_);
 }
 
-LightInfo CBrenvikUSBDevice::LightState() const {
-  std::lock_guard guard(previewStateLock_);
-  return light_;
+void CBrenvikUSBDevice::SetLightState(const LightInfo& light) {
+  WithPreviewState([&](PreviewState& state) { state.light = light; });
 }
+
+LightInfo CBrenvikUSBDevice::LightState() {
+  return ReadPreviewState<LightInfo>([](const PreviewState& state) { return state.light; });
+}
+
+void CBrenvikUSBDevice::PreviewStepBreathing() { WithPreviewState(tr40::PreviewStepBreathing); }
+void CBrenvikUSBDevice::PreviewStepPaletteBreathing() { WithPreviewState(tr40::PreviewStepPaletteBreathing); }
+void CBrenvikUSBDevice::PreviewStepStatic() { WithPreviewState(tr40::PreviewStepStatic); }
+void CBrenvikUSBDevice::PreviewStepSpectrum() { WithPreviewState(tr40::PreviewStepSpectrum); }
+void CBrenvikUSBDevice::PreviewStepFlash() {
+  WithPreviewState([](PreviewState& state) { tr40::PreviewStepFlash(state, SteadyMilliseconds()); });
+}
+void CBrenvikUSBDevice::PreviewStepFourColorFlash() {
+  WithPreviewState([](PreviewState& state) { tr40::PreviewStepFourColorFlash(state, SteadyMilliseconds()); });
+}
+void CBrenvikUSBDevice::PreviewStepOff() { WithPreviewState(tr40::PreviewStepOff); }
+
+void CBrenvikUSBDevice::FadeKeyLight(int key, int mode) {
+  WithPreviewState([&](PreviewState& state) { tr40::FadeKeyLight(state, key, mode); });
+}
+void CBrenvikUSBDevice::LightPressedKeys() { WithPreviewState(tr40::LightPressedKeys); }
+void CBrenvikUSBDevice::RotateKeyRing(bool towardsEnd) {
+  WithPreviewState([&](PreviewState& state) { tr40::RotateKeyRing(state, towardsEnd); });
+}
+void CBrenvikUSBDevice::ResetPreviewState() { WithPreviewState(tr40::ResetPreviewState); }
 
 void CBrenvikUSBDevice::SetPickerColor(uint32_t red, uint32_t green, uint32_t blue) {
   PickerColor = {red, green, blue};
@@ -103,30 +137,24 @@ void CBrenvikUSBDevice::SetBatteryReadPaused(int paused) {
 }
 
 void CBrenvikUSBDevice::SetLedCount(int count) {
-  std::lock_guard guard(previewStateLock_);
-  LedCount = std::max(count, 0);
-  ledColors_.assign(static_cast<size_t>(LedCount), std::array<uint8_t, 4>{});
+  WithPreviewState([&](PreviewState& state) { state.SetLedCount(count); });
+}
+
+int CBrenvikUSBDevice::GetLedCount() {
+  return ReadPreviewState<int>([](const PreviewState& state) { return state.LedCount(); });
 }
 
 void CBrenvikUSBDevice::SetLedPreviewColor(int index, std::array<uint8_t, 4> color) {
-  std::lock_guard guard(previewStateLock_);
-  if (index >= 0 && static_cast<size_t>(index) < ledColors_.size()) ledColors_[static_cast<size_t>(index)] = color;
+  WithPreviewState([&](PreviewState& state) { tr40::SetLedPreviewColor(state, index, color); });
 }
 
-std::array<uint8_t, 4> CBrenvikUSBDevice::GetLedPreviewColor(int index) const {
-  std::lock_guard guard(previewStateLock_);
-  if (index < 0 || static_cast<size_t>(index) >= ledColors_.size()) return {};
-  return ledColors_[static_cast<size_t>(index)];
+std::array<uint8_t, 4> CBrenvikUSBDevice::GetLedPreviewColor(int index) {
+  return ReadPreviewState<LedColor>([&](const PreviewState& state) { return tr40::GetLedPreviewColor(state, index); });
 }
 
 void CBrenvikUSBDevice::PaintPreview() {
   if (LightControlOn == 0) return;
-  std::vector<std::array<uint8_t, 4>> colors;
-  {
-    std::lock_guard guard(previewStateLock_);
-    colors = ledColors_;
-  }
-  Page().PaintLeds(colors);
+  Page().PaintLeds(ReadPreviewState<std::vector<LedColor>>([](const PreviewState& state) { return state.ledColors; }));
 }
 
 std::filesystem::path CBrenvikUSBDevice::DefaultDataFolder() { return tr40::DefaultDataFolder(); }

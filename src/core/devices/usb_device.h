@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/devices/device_host.h"
 #include "core/devices/headless_page.h"
 #include "core/devices/page_view.h"
+#include "core/devices/preview/preview_state.h"
 #include "core/link/device_link.h"
 #include "core/link/slot_table.h"
 #include "core/profiles/profile_types.h"
@@ -43,7 +45,7 @@ class CBrenvikUSBDevice {
   virtual void PreviewStepOff();
   virtual void PaintPreview();
   virtual void SetLedPreviewColor(int index, std::array<uint8_t, 4> color);
-  virtual std::array<uint8_t, 4> GetLedPreviewColor(int index) const;
+  virtual std::array<uint8_t, 4> GetLedPreviewColor(int index);
   virtual void ReadAll();
   virtual void Resync();
   virtual void IdleHook1() {}
@@ -94,7 +96,7 @@ class CBrenvikUSBDevice {
   // Only a device with a battery may pause its battery reads.
   void SetBatteryReadPaused(int paused);
   void SetLedCount(int count);
-  int GetLedCount() const { return LedCount; }
+  int GetLedCount();
 
   // --- folders ---
   // "<program data>/DefaultData/"
@@ -105,7 +107,7 @@ class CBrenvikUSBDevice {
   std::filesystem::path DefaultProfilePath() const;
 
   // The light state: effect, brightness, speed, direction, multicolour, colour.
-  LightInfo LightState() const;
+  LightInfo LightState();
 
   DeviceLink ConfigLink;
   DeviceLink NotifyLink;
@@ -140,18 +142,24 @@ class CBrenvikUSBDevice {
   std::recursive_mutex ListLock;
 
  protected:
-  // The preview: light state and per-LED colours, shared with the preview
-  // thread of the device class under previewStateLock_.
-  mutable std::mutex previewStateLock_;
-  LightInfo light_;
-  std::vector<std::array<uint8_t, 4>> ledColors_;
-  int32_t LedCount = 0;
+  // Runs fn on the preview state (light state, LED colours, preview counters)
+  // under the lock that keeps it from the preview thread. A device class
+  // whose preview thread owns the state routes this to it.
+  virtual void WithPreviewState(const std::function<void(PreviewState&)>& fn);
+  template <class Result>
+  Result ReadPreviewState(const std::function<Result(const PreviewState&)>& fn) {
+    Result result{};
+    WithPreviewState([&](PreviewState& state) { result = fn(state); });
+    return result;
+  }
 
  private:
   DeviceHost* host_;
   PageView* page_;
   NullDeviceHost nullHost_;
   NullPage nullPage_;
+  std::mutex previewLock_;
+  PreviewState preview_;
 };
 
 }  // namespace tr40

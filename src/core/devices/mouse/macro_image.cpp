@@ -1,6 +1,10 @@
 #include "core/devices/mouse/macro_image.h"
 
+#include "core/editors/macro_file.h"
+
 #include <algorithm>
+
+#include "core/editors/macro_file.h"
 
 namespace tr40 {
 namespace {
@@ -50,7 +54,7 @@ std::vector<uint8_t> BuildImage(std::span<const ImageEntry> entries) {
 MacroImagePlan PlanMacroImage(std::span<const ImageEntry> macros, size_t capacityBytes) {
   MacroImagePlan plan;
   for (const ImageEntry& macro : macros) {
-    if (macro.size() > kMaxMacroEvents) {
+    if (macro.size() > static_cast<size_t>(kMaxMacroEvents)) {
       plan.status = MacroImagePlan::Status::kTooManyEvents;
       plan.count = macro.size();
       return plan;

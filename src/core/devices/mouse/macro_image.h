@@ -18,7 +18,6 @@ using ImageEntry = std::vector<ImageStep>;
 ImageStep MakeImageStep(uint32_t delayMs, uint32_t type, bool down, uint32_t button);
 
 inline constexpr size_t kImageHeadSize = 16;
-inline constexpr size_t kMaxMacroEvents = 60;
 inline constexpr size_t kRecoilEntryCount = 4;
 
 // Bytes the image of these entries takes: head, offset table, entry heads

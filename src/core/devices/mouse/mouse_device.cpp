@@ -1,0 +1,723 @@
+#include "core/devices/mouse/mouse_device.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/app/log.h"
+#include "core/devices/mouse/macro_image.h"
+#include "core/devices/preview/light_preview_thread.h"
+#include "core/editors/macro_file.h"
+#include "core/link/device_kind.h"
+#include "core/profiles/json_read.h"
+
+namespace tr40 {
+namespace {
+
+constexpr int kMouseKind = static_cast<int>(DeviceKind::MouseCable);
+constexpr int kRecoilPatterns = 4;
+constexpr uint16_t kOldFirmwareProduct = 0x22A4;
+constexpr uint16_t kCurrentFirmwareVersion = 0x0105;
+constexpr uint16_t kNotifyReread = 0x0401;
+
+uint32_t Opaque(uint8_t red, uint8_t green, uint8_t blue) {
+  return 0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
+}
+
+// The mouse's preview counters are shared by every mouse.
+PreviewClassCounters& MouseClassCounters() {
+  static PreviewClassCounters counters;
+  return counters;
+}
+
+}  // namespace
+
+CBrenvikMouseDevice::CBrenvikMouseDevice(HidBackend* backend)
+    : CBrenvikUSBDevice(backend), controls_(Page()) {
+  Kind = kMouseKind;
+  preview_ = std::make_unique<MousePreviewRunner>(
+      MouseClassCounters(),
+      PreviewDeviceHooks{[this] { return ConfigLink.IsOpen != 0; }, [this] { return ConfigLink.SameMode != 0; }});
+  preview_->RestartPreview();
+  record_.SetDeviceIndex(0);
+}
+
+CBrenvikMouseDevice::~CBrenvikMouseDevice() {
+  preview_->Stop();
+  StopSync(static_cast<int>(DeviceKind::MouseCable));
+  StopSync(static_cast<int>(DeviceKind::MouseReceiver));
+}
+
+void CBrenvikMouseDevice::WithPreviewState(const std::function<void(PreviewState&)>& fn) {
+  preview_->Update(fn);
+}
+
+// ---------------------------------------------------------------- guards
+
+bool CBrenvikMouseDevice::Guarded() {
+  if (ConfigLink.IsOpen == 0) return false;
+  // The receiver answers for a sleeping or distant mouse with "not linked";
+  // asking first keeps every transfer of a group from timing out.
+  return !ConfigLink.OnReceiver() || ConfigLink.Hid2_4GDeviceIsLink();
+}
+
+ResultCode CBrenvikMouseDevice::Track(ResultCode outcome) {
+  lastResult_ = outcome;
+  return outcome;
+}
+
+size_t CBrenvikMouseDevice::MacroCount() const {
+  MacroIndexFile index;
+  index.Load(UserDataFolder() / MacroIndexFile::kFileName);
+  return index.entries.size();
+}
+
+// ---------------------------------------------------------------- page set-up
+
+void CBrenvikMouseDevice::InitPage() { BuildPage(); }
+
+void CBrenvikMouseDevice::BuildPage() {
+  controls_.SetPage(Page());
+  // The LEDs start white and opaque until the preview paints them.
+  WithPreviewState([](PreviewState& state) {
+    for (LedColor& led : state.ledColors) led = {0xFF, 0xFF, 0xFF, 0xFF};
+  });
+  profiles_.SetPanelKind(Kind);
+  profiles_.SetFolders(UserDataFolder(), DefaultProfilePath());
+  profiles_.LoadProfileList();
+  for (std::string_view tab : TabVisibilityFor(Kind).hidden) Page().SetVisible(tab, false);
+  for (std::string_view tab : TabVisibilityFor(Kind).shown) Page().SetVisible(tab, true);
+  Page().SelectTab("device_page_tabs", 2);
+  ShowFunctionPanel(2);
+  ProfileId = profiles_.GetCurrentProfileId();
+  LoadLightAndMacroLists();
+}
+
+void CBrenvikMouseDevice::ShowFunctionPanel(int kind) {
+  CBrenvikUSBDevice::ShowFunctionPanel(kind);
+  Page().SetVisible("device_tishi_info", false);
+}
+
+void CBrenvikMouseDevice::SetDeviceNumber(int number) {
+  CBrenvikUSBDevice::SetDeviceNumber(number);
+  record_.SetDeviceIndex(0);
+}
+
+// ---------------------------------------------------------------- reading
+
+bool CBrenvikMouseDevice::ReadDeviceData() {
+  ConfigLink.DryRun = 0;
+  if (ConfigLink.IsOpen == 0) return false;
+  if (ConfigLink.OnReceiver() && !ConfigLink.Hid2_4GDeviceIsLink()) return false;
+
+  (void)ConfigLink.BeginTransfer();
+  DeviceHeader header;
+  if (Track(ConfigLink.ReadDeviceHeader(header.bytes)) != result::kSuccess) return false;
+  header_ = header;
+  (void)ConfigLink.EndTransfer(1);
+
+  if (!header_.Initialised()) {
+    if (!header_.IsNewDevice()) {
+      Host().SendMessage(device_message::kDeviceIsInitUi, 0, 0);
+      LogLine("ReadDeviceData>WM_USB_MAINMESS_DEVICE_IS_INITUI    0");
+      return false;
+    }
+    // A new device: mark it initialised ourselves.
+    header_.MarkInitialised();
+    (void)ConfigLink.BeginTransfer();
+    (void)ConfigLink.WriteDeviceHeader(header_.bytes);
+    (void)ConfigLink.EndTransfer(1);
+  }
+  Host().SendMessage(device_message::kDeviceIsInitUi, 1, 0);
+  LogLine("ReadDeviceData>WM_USB_MAINMESS_DEVICE_IS_INITUI    1");
+
+  (void)ConfigLink.BeginTransfer();
+  if (!ConfigLink.SetBlockSize(header_.SlotCount() * static_cast<int>(kKeySlotBytes))) return false;
+  std::array<uint8_t, kMaxKeyTableBytes> table{};
+  if (Track(ConfigLink.ReadConfigBlock(table)) != result::kSuccess) return false;
+  keyTable_ = table;
+  (void)ConfigLink.EndTransfer(1);
+
+  const HidAttributes& attributes = ConfigLink.ActiveDevice().Attributes;
+  if (attributes.VendorID == 0x320F && attributes.ProductID == kOldFirmwareProduct &&
+      attributes.VersionNumber < kCurrentFirmwareVersion) {
+    Host().SendMessage(device_message::kOldFirmware, attributes.ProductID, attributes.VersionNumber);
+  }
+  BuildKeySlotMap();
+  controls_.SetDpiRanges(header_.Sensor());
+  return true;
+}
+
+void CBrenvikMouseDevice::BuildKeySlotMap() { slotMap_ = tr40::BuildKeySlotMap(keyTable_, header_.SlotCount()); }
+
+int CBrenvikMouseDevice::ReadSettings() {
+  mirrorBackup_ = mirror_;
+  ConfigLink.SameMode = 0;
+  if (ConfigLink.IsOpen != 0) {
+    if (!Guarded()) return 0;
+    std::array<uint8_t, 1> active{};
+    if (Track(ConfigLink.ReadMemory(active, 0)) != result::kSuccess) return 0;
+    SettingsBank bank{};
+    const ResultCode read = Track(ConfigLink.ReadMemory(bank, active[0] * uint32_t{kSettingsBankStride}));
+    // Over the cable a failed bank read is not fatal: the copy read is kept.
+    if (read != result::kSuccess && ConfigLink.OnReceiver()) return 0;
+    bank_ = bank;
+    bank_[0] = active[0];
+  }
+  const BankReading reading = ParseSettingsBank(bank_, bank_[0], effectCodes_);
+  bank_ = reading.bank;
+  mirror_.activeBank = reading.activeBank;
+  mirror_.effect = reading.effectIndex;
+  mirror_.brightness = reading.brightness;
+  mirror_.speed = reading.speed;
+  mirror_.multicolor = reading.multicolor;
+  mirror_.red = reading.red;
+  mirror_.green = reading.green;
+  mirror_.blue = reading.blue;
+
+  LightInfo light = LightState();
+  reading.ApplyTo(light);
+  CBrenvikUSBDevice::SetLightState(light);
+  reading.ApplyTo(settings_);
+
+  record_.SetMouseSettings(settings_);
+  record_.SetActiveDpiStage(reading.currentStage);
+  record_.SetLightInfo(light);
+  record_.Save();
+  return reading.activeBank;
+}
+
+void CBrenvikMouseDevice::ReadAll() {
+  ReadDeviceData();
+  LoadProfile();
+  ReadSettings();
+  RefreshPage();
+  preview_->Start();
+}
+
+void CBrenvikMouseDevice::Resync() {
+  ReadSettings();
+  RefreshPage();
+}
+
+void CBrenvikMouseDevice::ReadBattery() {
+  if (ConfigLink.IsOpen == 0 || BatteryReadPaused != 0 || !ConfigLink.Hid2_4GDeviceIsLink()) return;
+  std::array<uint8_t, 6> report{};
+  std::array<uint8_t, 2> status{};
+  if (Track(ConfigLink.ReadStatus(status, 0)) != result::kSuccess) return;
+  report[0] = status[0];
+  report[1] = status[1];
+  report[3] = ConfigLink.OnReceiver() ? 1 : 0;
+  batteryReport_ = report;
+  Host().ShowBattery(report);
+  Host().SendMessage(device_message::kBatteryReport, report[4], 0);
+}
+
+bool CBrenvikMouseDevice::IsLinked() {
+  return ConfigLink.IsOpen != 0 && ConfigLink.OnReceiver() && ConfigLink.Hid2_4GDeviceIsLink();
+}
+
+int CBrenvikMouseDevice::GetSleepMinutes() {
+  return std::min(settings_[MouseSettings::kDeviceSleep1], settings_[MouseSettings::kDeviceSleep2]);
+}
+
+// ---------------------------------------------------------------- profile
+
+void CBrenvikMouseDevice::LoadProfileFiles() {
+  record_.SetDefaultPath(DefaultProfilePath());
+  record_.SetProfilePath(UserDataFolder() / (ProfileId + ".Json"));
+  record_.SetLightConfigPath(UserDataFolder() / (LightConfigName + ".config"));
+}
+
+std::filesystem::path CBrenvikMouseDevice::GetProfileFileName() const { return record_.GetProfilePath(); }
+
+void CBrenvikMouseDevice::SaveProfile() { record_.Save(); }
+
+int CBrenvikMouseDevice::LoadProfile() {
+  LoadProfileFiles();
+  record_.LoadSection(record_.GetProfilePath());
+  record_.LoadLightConfig(record_.GetLightConfigPath());
+  keys_ = record_.GetKeyList();
+  stages_ = record_.GetDpiStages();
+  settings_ = record_.GetMouseSettings();
+  ApplyProfileState();
+  return 1;
+}
+
+void CBrenvikMouseDevice::ReloadProfile() {
+  LoadProfileFiles();
+  record_.LoadSection(record_.GetDefaultPath());
+  record_.LoadLightConfig(record_.GetLightConfigPath());
+  keys_ = record_.GetKeyList();
+  stages_ = record_.GetDpiStages();
+  settings_ = record_.GetMouseSettings();
+  ApplyProfileState();
+  record_.SetProfilePath(UserDataFolder() / (ProfileId + ".Json"));
+  SaveProfile();
+  RefreshPage();
+}
+
+int CBrenvikMouseDevice::ApplyProfileState() {
+  const LightInfo light = record_.GetLightInfo();
+  mirror_.effect = light.mode;
+  mirror_.brightness = light.brightness;
+  mirror_.speed = light.speed;
+  mirror_.direction = light.direction;
+  mirror_.multicolor = light.multicolor;
+  mirror_.red = light.red;
+  mirror_.green = light.green;
+  mirror_.blue = light.blue;
+  std::lock_guard list(ListLock);
+  std::lock_guard steps(PreviewLock);
+  preview_->ApplyProfileLight(light, record_.GetLightList(), record_.GetCustomEffect());
+  return 1;
+}
+
+void CBrenvikMouseDevice::SetLightState(const LightInfo& light) {
+  CBrenvikUSBDevice::SetLightState(light);
+  record_.SetLightInfo(light);
+}
+
+void CBrenvikMouseDevice::OnLightChanged(const LightInfo& light) {
+  ConfigLink.SameMode = 0;
+  // The bank carries one effect byte: the built-in effect's code goes there,
+  // as the logo LED mode, so the mouse shows what the page previews.
+  if (light.mode < effectCodes_.size()) {
+    settings_[MouseSettings::kLogoLedMode] = static_cast<uint16_t>(effectCodes_[light.mode]);
+    record_.SetMouseSettings(settings_);
+  }
+  SetLightState(light);
+  SaveProfile();
+  ApplyProfileState();
+  WriteSettings(0, 0);
+}
+
+void CBrenvikMouseDevice::LoadLightAndMacroLists() {
+  const std::filesystem::path folder = UserDataFolder();
+  macroNames_.clear();
+  MacroIndexFile index;
+  if (index.Load(folder / MacroIndexFile::kFileName)) {
+    for (const MacroIndexEntry& entry : index.entries) macroNames_.push_back(entry.name);
+  }
+
+  JsonFile file;
+  // The lists are indexed by the device number: the mouse is device 1.
+  const auto device = static_cast<Json::ArrayIndex>(std::max(DeviceNumber, 0));
+  const Json::Value defaults = file.ReadJson(DefaultDataFolder() / "default_light.json");
+  if (defaults.isObject()) {
+    const Json::Value& effects = json::Element(json::Member(defaults, "DefaultLightName"), device);
+    if (effects.isArray()) {
+      effectNames_.clear();
+      effectVisible_.clear();
+      effectCodes_.clear();
+      for (const Json::Value& effect : effects) {
+        effectNames_.push_back(json::ReadString(effect, "LightName"));
+        effectVisible_.push_back(json::ReadBool(effect, "visible", true));
+        effectCodes_.push_back(json::ReadInt(effect, "value", 0));
+      }
+    }
+    const Json::Value& areas = json::Element(json::Member(defaults, "AreaLightName"), device);
+    if (areas.isArray()) {
+      areaNames_.clear();
+      for (const Json::Value& area : areas) areaNames_.push_back(json::ReadString(area, "LightName"));
+    }
+  }
+  const Json::Value custom = file.ReadJson(folder / (LightConfigName + ".config"));
+  if (custom.isObject()) {
+    const Json::Value& lights = json::Element(json::Member(custom, "LightInfo"), device);
+    if (lights.isArray()) {
+      customNames_.clear();
+      for (const Json::Value& light : lights) customNames_.push_back(json::ReadString(light, "LightName"));
+    }
+  }
+}
+
+bool CBrenvikMouseDevice::PurgeMissingMacros() {
+  LoadLightAndMacroLists();
+  const size_t macros = macroNames_.size();
+  bool changed = false;
+  for (KeyAssignment& key : keys_) {
+    if (IsMacroKind(key.current.function.kind) && key.current.function.param1 >= macros) {
+      key.current = key.defaults;
+      changed = true;
+    }
+  }
+  if (changed) {
+    record_.SetKeyList(keys_);
+    RebuildKeyInfo();
+  }
+  return changed;
+}
+
+void CBrenvikMouseDevice::SelectKey(int index) {
+  CBrenvikUSBDevice::SelectKey(index);
+  ShowFunctionPanel(2);
+}
+
+// ---------------------------------------------------------------- page
+
+void CBrenvikMouseDevice::RebuildKeyInfo() {
+  std::vector<std::string> names;
+  names.reserve(keys_.size());
+  for (const KeyAssignment& key : keys_) {
+    const KeyFunction f = key.current.function;
+    if ((f.kind == 0 || f.kind == 0x20) && f.param1 == 0 && f.param2 == 0) {
+      names.push_back(Page().Translate("close_text"));
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "%06x", f.Packed());
+      names.emplace_back(code);
+    }
+  }
+  Page().ShowKeyInfo(names);
+}
+
+void CBrenvikMouseDevice::RefreshPage() {
+  LoadLightAndMacroLists();
+  RebuildKeyInfo();
+  Page().ShowLightState(LightState());
+  const SensorInfo sensor = header_.Sensor();
+  const int current = record_.GetActiveDpiStage();
+  for (size_t i = 0; i < stages_.size() && i < static_cast<size_t>(kDpiRows); ++i) {
+    const int row = static_cast<int>(i);
+    const DpiStage& stage = stages_[i];
+    controls_.SetDpiStageEnabled(row, stage.enabled != 0);
+    controls_.ShowDpiCode(row, StoredCode(stage, sensor.sensorId), sensor, current);
+    controls_.SetDpiColour(row, Opaque(stage.red, stage.green, stage.blue));
+  }
+  controls_.SelectPollingRate(settings_[MouseSettings::kPollingRate]);
+  for (int which = 0; which < 4; ++which) {
+    controls_.SetSleep(which, settings_[static_cast<MouseSettings::Word>(MouseSettings::kBleSleep1 + which)]);
+  }
+  controls_.SetDebounce(settings_[MouseSettings::kKeyDebounceTime]);
+  controls_.SelectLiftOff(settings_[MouseSettings::kSilentAltitude]);
+  controls_.SelectAngleSnapping(settings_[MouseSettings::kLinearCalibration]);
+  controls_.SelectRipple(settings_[MouseSettings::kRipple]);
+  controls_.SetLogoLedMode(settings_[MouseSettings::kLogoLedMode]);
+
+  const int effect = mirror_.effect;
+  std::string effectName;
+  if (effect < 12 && static_cast<size_t>(effect) < effectNames_.size()) {
+    effectName = Page().Translate(effectNames_[static_cast<size_t>(effect)]);
+  } else if (effect >= 12 && static_cast<size_t>(effect - 12) < customNames_.size()) {
+    effectName = customNames_[static_cast<size_t>(effect - 12)];
+  }
+  Page().SetToolTip("logo", "Logo",
+                    Page().Translate("Light_Set") + "\n" + Page().Translate("Overall_Light_Set") + effectName);
+}
+
+// ---------------------------------------------------------------- writing
+
+int CBrenvikMouseDevice::WriteSettings(int bank, int activeBank, int, int, int) {
+  const SettingsBank image =
+      BuildSettingsBank(record_.GetLightInfo(), record_.GetMouseSettings(),
+                        static_cast<uint8_t>(record_.GetActiveDpiStage()), record_.GetDpiStages(),
+                        static_cast<uint8_t>(activeBank));
+  if (ConfigLink.IsOpen == 0) return 1;
+  if (!Guarded()) return 0;
+  Track(ConfigLink.BeginTransfer());
+  if (!Guarded()) return 0;
+  Track(ConfigLink.WriteMemory(image, static_cast<uint32_t>(bank) * kSettingsBankStride));
+  if (!Guarded()) return 0;
+  Track(ConfigLink.EndTransfer(1));
+  return 1;
+}
+
+std::vector<int> CBrenvikMouseDevice::CollectMacroNumbers() {
+  const std::vector<uint8_t> numbers = tr40::CollectMacroNumbers(keys_, slotMap_, MacroCount());
+  return std::vector<int>(numbers.begin(), numbers.end());
+}
+
+int CBrenvikMouseDevice::WriteKeyTable(int bank, std::vector<KeyAssignment> keys) {
+  if (ConfigLink.IsOpen == 0) return 0;
+  if (ConfigLink.OnReceiver() && !ConfigLink.Hid2_4GDeviceIsLink()) return 0;
+  DeviceHeader header;
+  if (Track(ConfigLink.ReadDeviceHeader(header.bytes)) != result::kSuccess) return 0;
+  const uint8_t slots = header_.SlotCount();
+  const std::vector<uint8_t> table = BuildKeyTable(keyTable_, slots, keys, slotMap_, MacroCount());
+  if (!Guarded()) return 0;
+  Track(ConfigLink.BeginTransfer());
+  if (!ConfigLink.SetBlockSize(slots * static_cast<int>(kKeySlotBytes))) return 0;
+  Track(ConfigLink.WriteConfigBlock(table, bank));
+  if (!Guarded()) return 0;
+  Track(ConfigLink.EndTransfer(1));
+  return 1;
+}
+
+int CBrenvikMouseDevice::WriteKeys(int bank) { return WriteKeyTable(bank, keys_); }
+
+int CBrenvikMouseDevice::WriteMacros(const std::vector<int>& numbers) {
+  if (ConfigLink.IsOpen != 0) {
+    if (!Guarded()) return 0;
+    DeviceHeader header;
+    if (Track(ConfigLink.ReadDeviceHeader(header.bytes)) == result::kSuccess) header_ = header;
+  }
+  const std::filesystem::path folder = UserDataFolder();
+  MacroIndexFile index;
+  if (!index.Load(folder / MacroIndexFile::kFileName) || numbers.empty()) return 0;
+
+  std::vector<ImageEntry> macros;
+  for (int number : numbers) {
+    ImageEntry entry;
+    if (number >= 0 && static_cast<size_t>(number) < index.entries.size()) {
+      for (const MacroEvent& event : ReadMacroEvents(folder, index.entries[static_cast<size_t>(number)].guid)) {
+        entry.push_back(MacroStep::FromEvent(event).bytes);
+      }
+    }
+    macros.push_back(std::move(entry));
+  }
+  const MacroImagePlan plan = PlanMacroImage(macros, header_.MacroCapacity());
+  if (!plan.Fits()) return static_cast<int>(plan.count);
+
+  if (!Guarded()) return -1;
+  Track(ConfigLink.BeginTransfer());
+  if (!Guarded()) return -1;
+  Track(ConfigLink.WriteMacroData(plan.image));
+  if (!Guarded()) return -1;
+  Track(ConfigLink.EndTransfer(1));
+  return 0;
+}
+
+int CBrenvikMouseDevice::WriteRecoilPatterns() {
+  if (ConfigLink.IsOpen == 0 || !Guarded()) return 0;
+  const std::filesystem::path folder = UserDataFolder();
+  std::vector<ImageEntry> patterns;
+  for (int i = 0; i < kRecoilPatterns; ++i) {
+    MacroFile pattern;  // a missing file is a pattern without shots
+    pattern.Load(folder / ("ShootData_" + std::to_string(i) + ".Shoot"));
+    ImageEntry entry;
+    for (const MacroEvent& event : pattern.events) entry.push_back(MacroStep::FromEvent(event).bytes);
+    patterns.push_back(std::move(entry));
+  }
+  const std::vector<uint8_t> image = BuildImage(patterns);
+  Track(ConfigLink.BeginTransfer());
+  if (!Guarded()) return -1;
+  const ResultCode written = Track(ConfigLink.WriteShootData(image));
+  if (!Guarded()) return -1;
+  Track(ConfigLink.EndTransfer(1));
+  return written == result::kSuccess ? 1 : -1;
+}
+
+ResultCode CBrenvikMouseDevice::InitialiseHeader() {
+  ConfigLink.DryRun = 0;
+  header_.MarkInitialised();
+  (void)ConfigLink.BeginTransfer();
+  const ResultCode written = Track(ConfigLink.WriteDeviceHeader(header_.bytes));
+  (void)ConfigLink.EndTransfer(1);
+  if (written != result::kSuccess) return written;
+  Host().StartStripTimer(strip_timer::kDeviceRead, 500);
+  return result::kSuccess;
+}
+
+// ---------------------------------------------------------------- page events
+
+void CBrenvikMouseDevice::StoreStage(int row, int code) {
+  if (row < 0 || row >= kDpiRows) return;
+  if (stages_.size() < static_cast<size_t>(row) + 1) stages_.resize(static_cast<size_t>(row) + 1);
+  StoreCode(stages_[static_cast<size_t>(row)], header_.Sensor().sensorId, static_cast<uint16_t>(code));
+}
+
+void CBrenvikMouseDevice::SaveStagesAndSend() {
+  record_.SetDpiStages(stages_);
+  SaveProfile();
+  WriteSettings(0, 0);
+}
+
+void CBrenvikMouseDevice::SaveSettingsAndSend() {
+  record_.SetMouseSettings(settings_);
+  SaveProfile();
+  WriteSettings(0, 0);
+}
+
+void CBrenvikMouseDevice::OnDpiSliderMoving(int row, int value) {
+  controls_.ShowDpiCode(row, value, header_.Sensor(), record_.GetActiveDpiStage());
+}
+
+void CBrenvikMouseDevice::OnDpiSliderChanged(int row, int value) {
+  OnDpiSliderMoving(row, value);
+  StoreStage(row, controls_.GetDpiCode(row));
+  SaveStagesAndSend();
+}
+
+void CBrenvikMouseDevice::OnDpiEditDone(int row) {
+  const SensorInfo sensor = header_.Sensor();
+  controls_.ShowDpiCode(row, controls_.ParseDpiEdit(row, sensor), sensor, record_.GetActiveDpiStage());
+  StoreStage(row, controls_.GetDpiCode(row));
+  SaveStagesAndSend();
+}
+
+void CBrenvikMouseDevice::OnDpiSelect(int row) {
+  record_.SetActiveDpiStage(row);
+  controls_.SelectDpiStage(row);
+  const SensorInfo sensor = header_.Sensor();
+  for (int k = 0; k < kDpiRows; ++k) {
+    const int code = controls_.GetDpiCode(k);
+    controls_.ShowDpiCode(k, code, sensor, row);
+    StoreStage(k, code);
+  }
+  SaveStagesAndSend();
+}
+
+void CBrenvikMouseDevice::OnDpiEnable(int row) {
+  if (row < 0 || row >= kDpiRows) return;
+  const bool on = controls_.IsDpiStageEnabled(row);
+  controls_.SetDpiStageEnabled(row, on);
+  if (stages_.size() < static_cast<size_t>(row) + 1) stages_.resize(static_cast<size_t>(row) + 1);
+  stages_[static_cast<size_t>(row)].enabled = on ? 1 : 0;
+  SaveStagesAndSend();
+}
+
+void CBrenvikMouseDevice::OnDpiColour(int row, uint32_t rgb) {
+  if (row < 0 || row >= kDpiRows) return;
+  if (stages_.size() < static_cast<size_t>(row) + 1) stages_.resize(static_cast<size_t>(row) + 1);
+  DpiStage& stage = stages_[static_cast<size_t>(row)];
+  stage.red = static_cast<uint8_t>(rgb >> 16);
+  stage.green = static_cast<uint8_t>(rgb >> 8);
+  stage.blue = static_cast<uint8_t>(rgb);
+  controls_.SetDpiColour(row, Opaque(stage.red, stage.green, stage.blue));
+  SaveStagesAndSend();
+}
+
+void CBrenvikMouseDevice::OnPollingRate(int index) {
+  controls_.SelectPollingRate(index);
+  settings_[MouseSettings::kPollingRate] = static_cast<uint16_t>(index);
+  SaveSettingsAndSend();
+}
+
+void CBrenvikMouseDevice::OnLiftOff(int value) {
+  controls_.SelectLiftOff(value);
+  settings_[MouseSettings::kSilentAltitude] = static_cast<uint16_t>(value);
+  SaveSettingsAndSend();
+}
+
+void CBrenvikMouseDevice::OnAngleSnapping(int value) {
+  controls_.SelectAngleSnapping(value);
+  settings_[MouseSettings::kLinearCalibration] = static_cast<uint16_t>(value);
+  SaveSettingsAndSend();
+}
+
+void CBrenvikMouseDevice::OnRipple(int value) {
+  controls_.SelectRipple(value);
+  settings_[MouseSettings::kRipple] = static_cast<uint16_t>(value);
+  SaveSettingsAndSend();
+}
+
+void CBrenvikMouseDevice::OnDebounce(int index) {
+  settings_[MouseSettings::kKeyDebounceTime] = static_cast<uint16_t>(index);
+  SaveSettingsAndSend();
+}
+
+void CBrenvikMouseDevice::OnSleep(int which) {
+  if (which < 0 || which > 3) return;
+  settings_[static_cast<MouseSettings::Word>(MouseSettings::kBleSleep1 + which)] =
+      static_cast<uint16_t>(controls_.GetSleep(which));
+  SaveSettingsAndSend();
+  if (which >= 2) Host().SleepTimesChanged();
+}
+
+void CBrenvikMouseDevice::OnLogoLedMode(int index) {
+  settings_[MouseSettings::kLogoLedMode] = static_cast<uint16_t>(index);
+  SaveSettingsAndSend();
+}
+
+void CBrenvikMouseDevice::OnPointerSpeed() {
+  settings_[MouseSettings::kMouseSpeed] = static_cast<uint16_t>(controls_.GetPointerSpeed());
+  record_.SetMouseSettings(settings_);
+  SaveProfile();
+}
+
+void CBrenvikMouseDevice::OnPointerPrecision() {
+  settings_[MouseSettings::kPointerPrecision] = controls_.GetPointerPrecision() ? 1 : 0;
+  record_.SetMouseSettings(settings_);
+  SaveProfile();
+}
+
+void CBrenvikMouseDevice::OnScrollSpeed() {
+  // Choosing a line count leaves the page-per-notch setting.
+  controls_.SetScroll(false, controls_.GetScrollLines());
+  settings_[MouseSettings::kWheelScrollLines] = static_cast<uint16_t>(controls_.GetScrollLines());
+  settings_[MouseSettings::kScrollPage] = 0;
+  record_.SetMouseSettings(settings_);
+  SaveProfile();
+}
+
+void CBrenvikMouseDevice::OnScrollPage() {
+  settings_[MouseSettings::kScrollPage] = controls_.GetScrollPage() ? 1 : 0;
+  record_.SetMouseSettings(settings_);
+  SaveProfile();
+}
+
+void CBrenvikMouseDevice::OnDoubleClick() {
+  settings_[MouseSettings::kDoubleClickTime] = static_cast<uint16_t>(controls_.GetDoubleClick());
+  record_.SetMouseSettings(settings_);
+  SaveProfile();
+}
+
+// ---------------------------------------------------------------- notifications
+
+bool CBrenvikMouseDevice::StartSync(int type, const std::string& path) {
+  const bool receiver = type == static_cast<int>(DeviceKind::MouseReceiver);
+  WorkerThread& reader = receiver ? receiverReader_ : cableReader_;
+  HidDevice& hid = receiver ? NotifyLink.Receiver : NotifyLink.Cable;
+  StopSync(type);
+  {
+    std::lock_guard io(NotifyLink.IoLock);
+    if (!hid.Open(path, true, false, true, false)) return false;
+  }
+  // Closing the interface ends the reader's unlimited read at once.
+  reader.Start([this, type](StopEvent& stop) { ReaderLoop(type, stop); }, [&hid] { hid.Close(); });
+  return true;
+}
+
+void CBrenvikMouseDevice::StopSync(int type) {
+  const bool receiver = type == static_cast<int>(DeviceKind::MouseReceiver);
+  WorkerThread& reader = receiver ? receiverReader_ : cableReader_;
+  HidDevice& hid = receiver ? NotifyLink.Receiver : NotifyLink.Cable;
+  reader.Stop(std::chrono::milliseconds(500));
+  std::lock_guard io(NotifyLink.IoLock);
+  hid.Close();
+}
+
+void CBrenvikMouseDevice::ReaderLoop(int type, StopEvent& stop) {
+  HidDevice& hid = type == static_cast<int>(DeviceKind::MouseReceiver) ? NotifyLink.Receiver : NotifyLink.Cable;
+  for (;;) {
+    if (stop.IsSet()) break;
+    std::array<uint8_t, 64> report{};
+    size_t got = 0;
+    if (!hid.Read(report.data(), report.size(), &got, kInfinite) || got < 3) {
+      // Closed or gone: wait for the owner instead of spinning on failures.
+      if (stop.WaitFor(std::chrono::milliseconds(100))) break;
+      continue;
+    }
+    const auto code = static_cast<uint16_t>(report[1] | report[2] << 8);
+    DebugLine("接收到自动添加设备的同步信息要求  TEST");
+    HandleNotification(type, code);
+  }
+  DebugLine("MS 设备同步线程设定退出");
+}
+
+void CBrenvikMouseDevice::HandleNotification(int type, uint16_t code) {
+  if (code == kNotifyReread) {
+    DebugLine("接收到自动添加设备的同步信息要求");
+    WorkForUi.Post([this] { Host().StartStripTimer(strip_timer::kResync, 50); });
+    return;
+  }
+  if (code == kKeyPressNotification) {
+    if (type == static_cast<int>(DeviceKind::MouseCable)) preview_->KeyPressed();
+    return;
+  }
+  const uint8_t high = static_cast<uint8_t>(code >> 8);
+  if (code > kNotifyReread && (high == 0x10 || high == 0x11)) {
+    // The mouse switched its bank (and, with 0x11, its DPI stage) itself.
+    WorkForUi.Post([this, code, high] {
+      if (ConfigLink.IsOpen == 0) return;
+      mirror_.activeBank = static_cast<uint8_t>(code & 0x0F);
+      if (high == 0x11) {
+        bank_[12] = static_cast<uint8_t>(code >> 4 & 0x0F);
+        record_.SetActiveDpiStage(bank_[12]);
+      }
+      RefreshPage();
+    });
+  }
+}
+
+}  // namespace tr40

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app/ui_queue.h"
+#include "core/app/worker_thread.h"
+#include "core/devices/mouse/key_table.h"
+#include "core/devices/mouse/mouse_page_controls.h"
+#include "core/devices/mouse/settings_bank.h"
+#include "core/devices/usb_device.h"
+#include "core/profiles/mouse_profiledata.h"
+#include "core/profiles/profile_list.h"
+
+namespace tr40 {
+
+class MousePreviewRunner;
+
+// The mouse: its memory (header, key table, settings bank), its profile, its
+// page and its two kinds of background work (LED preview, notification
+// readers). Device work runs on the caller's thread (the UI thread); the
+// notification readers hand their work to WorkForUi.
+class CBrenvikMouseDevice : public CBrenvikUSBDevice {
+ public:
+  explicit CBrenvikMouseDevice(HidBackend* backend = nullptr);
+  ~CBrenvikMouseDevice() override;
+
+  // --- overrides ---
+  void InitPage() override;
+  int ApplyProfileState() override;
+  void ReadAll() override;
+  void Resync() override;
+  void ReadBattery() override;
+  bool IsLinked() override;
+  int GetSleepMinutes() override;
+  int LoadProfile() override;
+  void RefreshPage() override;
+  bool PurgeMissingMacros() override;
+  void ReloadProfile() override;
+  std::vector<int> CollectMacroNumbers() override;
+  int WriteKeyTable(int bank, std::vector<KeyAssignment> keys) override;
+  int WriteKeys(int bank) override;
+  int WriteMacros(const std::vector<int>& numbers) override;
+  int WriteSettings(int bank, int activeBank, int flag = 0, int value1 = 0, int value2 = 0) override;
+  void LoadLightAndMacroLists() override;
+  void ShowFunctionPanel(int kind) override;
+  void LoadProfileFiles() override;
+  std::filesystem::path GetProfileFileName() const override;
+  void SaveProfile() override;
+  void SetDeviceNumber(int number) override;
+  void SetLightState(const LightInfo& light) override;
+  void SelectKey(int index) override;
+
+  // --- the mouse's own operations ---
+  void BuildPage();
+  LightInfo GetLightState() { return LightState(); }
+  // First read after an attach: header, key table, slot map, slider ranges.
+  // False when it stopped early.
+  bool ReadDeviceData();
+  void BuildKeySlotMap();
+  // Reads the active settings bank into the mirror and the profile; returns
+  // the active bank number (0 also when nothing could be read).
+  int ReadSettings();
+  // Sends the four recoil patterns of the user folder. 1 on success, 0 when
+  // the link is down, -1 when it dropped during the transfer.
+  int WriteRecoilPatterns();
+  // Marks a device with a foreign header initialised and reads it again.
+  ResultCode InitialiseHeader();
+
+  // Notification readers: type 2 (cable) and 6 (receiver).
+  bool StartSync(int type, const std::string& path);
+  void StopSync(int type);
+
+  // --- page events (each saves the profile and sends the bank unless noted) ---
+  void OnDpiSliderChanged(int row, int value);
+  void OnDpiSliderMoving(int row, int value);  // shows the DPI only
+  void OnDpiEditDone(int row);
+  void OnDpiSelect(int row);
+  void OnDpiEnable(int row);
+  void OnDpiColour(int row, uint32_t rgb);
+  void OnPollingRate(int index);
+  void OnLiftOff(int value);
+  void OnAngleSnapping(int value);
+  void OnRipple(int value);
+  void OnDebounce(int index);
+  void OnSleep(int which);  // reads the combo's selected user data
+  void OnLogoLedMode(int index);
+  // The lighting editor's change: record, profile, preview and bank.
+  void OnLightChanged(const LightInfo& light);
+  // Operating-system settings: stored in the profile only.
+  void OnPointerSpeed();
+  void OnPointerPrecision();
+  void OnScrollSpeed();
+  void OnScrollPage();
+  void OnDoubleClick();
+
+  // --- state for tools and tests ---
+  struct LightMirror {
+    uint8_t activeBank = 0;
+    uint8_t effect = 0;
+    uint8_t brightness = 0;
+    uint8_t speed = 0;
+    uint8_t direction = 0;
+    uint8_t multicolor = 0;
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+  };
+  const DeviceHeader& Header() const { return header_; }
+  const KeySlotMap& SlotMap() const { return slotMap_; }
+  const std::vector<KeyAssignment>& Keys() const { return keys_; }
+  const std::vector<DpiStage>& DpiStages() const { return stages_; }
+  const MouseSettings& Settings() const { return settings_; }
+  int CurrentDpiStage() { return record_.GetActiveDpiStage(); }
+  LightMirror Mirror() const { return mirror_; }
+  const SettingsBank& Bank() const { return bank_; }
+  const std::vector<std::string>& MacroNames() const { return macroNames_; }
+  const std::vector<std::string>& EffectNames() const { return effectNames_; }
+  const std::vector<int32_t>& EffectCodes() const { return effectCodes_; }
+  const std::array<uint8_t, 6>& LastBatteryReport() const { return batteryReport_; }
+  CMouseProfiledata& Record() { return record_; }
+  ProfileList& Profiles() { return profiles_; }
+  MousePageControls& Controls() { return controls_; }
+  MousePreviewRunner& Preview() { return *preview_; }
+  // Work the notification readers hand to the UI thread.
+  UiQueue WorkForUi;
+  // The result of the last device transfer (1, or a failure code).
+  ResultCode LastResult() const { return lastResult_; }
+  // The value the page table hands to the mouse (-1).
+  int32_t PageRowValue = -1;
+
+ protected:
+  // The preview thread owns the preview state.
+  void WithPreviewState(const std::function<void(PreviewState&)>& fn) override;
+
+ private:
+  // Runs a transfer step only when the device is reachable: open, and on the
+  // receiver linked. False (and nothing sent) otherwise.
+  bool Guarded();
+  ResultCode Track(ResultCode result);
+  size_t MacroCount() const;
+  void StoreStage(int row, int code);
+  void SaveStagesAndSend();
+  void SaveSettingsAndSend();
+  void RebuildKeyInfo();
+  void HandleNotification(int type, uint16_t code);
+  void ReaderLoop(int type, StopEvent& stop);
+
+  MousePageControls controls_;
+  CMouseProfiledata record_;
+  ProfileList profiles_;
+  DeviceHeader header_;
+  std::array<uint8_t, kMaxKeyTableBytes> keyTable_{};
+  KeySlotMap slotMap_;
+  SettingsBank bank_{};
+  LightMirror mirror_;
+  LightMirror mirrorBackup_;
+  std::vector<KeyAssignment> keys_;
+  std::vector<DpiStage> stages_;
+  MouseSettings settings_;
+  std::vector<std::string> macroNames_;
+  std::vector<std::string> effectNames_;
+  std::vector<bool> effectVisible_;
+  std::vector<int32_t> effectCodes_;
+  std::vector<std::string> areaNames_;
+  std::vector<std::string> customNames_;
+  std::array<uint8_t, 6> batteryReport_{};
+  ResultCode lastResult_ = result::kSuccess;
+  std::unique_ptr<MousePreviewRunner> preview_;
+  WorkerThread cableReader_;
+  WorkerThread receiverReader_;
+};
+
+}  // namespace tr40
