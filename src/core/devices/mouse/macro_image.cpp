@@ -1,7 +1,5 @@
 #include "core/devices/mouse/macro_image.h"
 
-#include "core/editors/macro_file.h"
-
 #include <algorithm>
 
 #include "core/editors/macro_file.h"
