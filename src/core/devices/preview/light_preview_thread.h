@@ -1,0 +1,114 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/app/worker_thread.h"
+#include "core/devices/preview/mouse_preview.h"
+#include "core/devices/preview/preview_class_counters.h"
+#include "core/devices/preview/preview_clock.h"
+
+namespace tr40 {
+
+// What the preview thread asks of its device. Both are read on the preview
+// thread and on the threads that call the runner, never with the runner's
+// lock held; they should read flags and return.
+struct PreviewDeviceHooks {
+  std::function<bool()> linkOpen;  // the configuration link is open
+  std::function<bool()> sameMode;  // the main window's synchronised lighting drives the LEDs
+};
+
+// The mouse's light preview: its engine behind one lock and the
+// LightPreviewThread that paces it.
+//
+// Pace. The preview runs in passes of one millisecond of the clock, one tick
+// per pass (see MousePreviewEngine). The thread does not wake for each pass:
+// it sleeps until the next pass that runs a step, but at least
+// kMinWakeIntervalMs after its previous timed wake, and then runs every pass
+// that has fallen due, each at its own time. The steps, their order and the
+// times they see are those of a thread that wakes every millisecond; only
+// the moment they are computed is later, by at most kMinWakeIntervalMs.
+// Every change (light state, restart, steps, list, key press) first runs the
+// passes due up to now with the old state, then applies, then wakes the
+// thread to plan again.
+//
+// While the link is closed the thread sleeps kClosedLinkSleepMs at a time;
+// while the same-mode flag is set it leaves the LEDs alone and looks again
+// every kClosedLinkSleepMs. Passes resume one millisecond after it finds the
+// link open and the flag clear; Wake() makes it look at once.
+class MousePreviewRunner {
+ public:
+  static constexpr int64_t kMinWakeIntervalMs = 33;
+  static constexpr int64_t kClosedLinkSleepMs = 100;
+  static constexpr std::chrono::milliseconds kStopBound{1000};
+
+  // counters: the mouse class's shared counters. clock: null for the steady clock.
+  MousePreviewRunner(PreviewClassCounters& counters, PreviewDeviceHooks hooks,
+                     std::unique_ptr<PreviewClock> clock = nullptr, MousePreviewEngine::RandomSource random = {});
+  ~MousePreviewRunner();
+  MousePreviewRunner(const MousePreviewRunner&) = delete;
+  MousePreviewRunner& operator=(const MousePreviewRunner&) = delete;
+
+  // Starts the LightPreviewThread (a running one is stopped first); its tick count starts at 0.
+  void Start();
+  // Stops it: sets the stop event, waits up to kStopBound and writes how it ended.
+  void Stop();
+  bool IsRunning() const { return thread_.Running(); }
+  // The link or the same-mode flag changed: the thread looks at once.
+  void Wake() { clock_->Wake(); }
+
+  // --- the UI thread ---
+  void SetLedCount(int count);
+  void SetLightState(const LightInfo& light);
+  LightInfo GetLightState() const;
+  // After an effect change (see MousePreviewEngine::RestartPreview).
+  void RestartPreview();
+  void LoadCustomSteps(std::vector<LightEffectStep> steps);
+  void LoadLightList(std::vector<LightInfo> list);
+  // The preview part of ApplyProfileState, applied at once; whether the effect changed.
+  bool ApplyProfileLight(const LightInfo& light, std::vector<LightInfo> list, std::vector<LightEffectStep> steps);
+  // A copy of the LED colours for painting.
+  std::vector<LedColor> SnapshotLedColors() const;
+  // Any other change of the preview state (key levels, one LED, …), made
+  // under the lock after the passes due so far.
+  void Update(const std::function<void(PreviewState&)>& change);
+  // Reads the state under the lock, as it is after the last passes run.
+  void Inspect(const std::function<void(const PreviewState&)>& read) const;
+
+  // --- the notification reader ---
+  // The key-press notification (code 0x0403): starts the ripple while the
+  // effect is the ripple, and wakes the thread. Returns whether it started.
+  bool KeyPressed();
+
+  // --- diagnostics and tests ---
+  // Passes have run up to this time (-1 before the thread first ran).
+  int64_t LastPassMs() const;
+  // How often the thread has woken.
+  uint64_t WakeCount() const { return wakes_.load(std::memory_order_relaxed); }
+  void SetStepObserver(MousePreviewEngine::StepObserver observer);
+
+ private:
+  void ThreadBody(StopEvent& stop);
+  // Runs the passes due up to now; the caller holds lock_. active: the link
+  // is open and the same-mode flag clear.
+  void CatchUpLocked(int64_t now, bool active);
+  bool DeviceActive() const;
+  template <class Change>
+  auto Change(Change&& change);
+
+  PreviewDeviceHooks hooks_;
+  std::unique_ptr<PreviewClock> clock_;
+  mutable std::mutex lock_;
+  MousePreviewEngine engine_;
+  bool threadRunning_ = false;  // passes run only while the thread lives
+  bool scheduled_ = false;      // lastPass_ is the anchor of the running schedule
+  int64_t lastPass_ = -1;
+  std::atomic<uint64_t> wakes_{0};
+  WorkerThread thread_;
+};
+
+}  // namespace tr40
