@@ -17,12 +17,12 @@ class SimulatorSession {
  public:
   bool Start(const GlobalOptions& options, std::string& error) {
     simulator_ = std::make_unique<sim::Simulator>();
+    // A bad --simulate is refused even when the state file wins over it.
+    std::vector<sim::DeviceSpec> specs;
+    if (options.simulate && !sim::ParseSimulateSpec(*options.simulate, specs, error)) return false;
     if (options.simState && std::filesystem::exists(*options.simState)) {
-      // An existing state file wins over --simulate.
       if (!simulator_->LoadStateFile(*options.simState, error)) return false;
-    } else if (options.simulate) {
-      std::vector<sim::DeviceSpec> specs;
-      if (!sim::ParseSimulateSpec(*options.simulate, specs, error)) return false;
+    } else {
       simulator_->AddDevices(specs);
     }
     stateFile_ = options.simState.value_or("");
@@ -47,6 +47,12 @@ int Dispatch(const Context& context) {
   const std::string& command = context.options.command;
   if (command == "list") return ListCommand(context);
   if (command == "header") return HeaderCommand(context);
+  if (command == "read") return ReadCommand(context);
+  if (command == "apply") return ApplyCommand(context);
+  if (command == "dpi") return DpiCommand(context);
+  if (command == "set") return SetCommand(context);
+  if (command == "light") return LightCommand(context);
+  if (command == "battery") return BatteryCommand(context);
   return context.Fail(kExitUsage, "unknown command " + command + " (see --help)");
 }
 

@@ -6,5 +6,11 @@ namespace tr40::cli {
 
 int ListCommand(const Context& context);
 int HeaderCommand(const Context& context);
+int ReadCommand(const Context& context);
+int ApplyCommand(const Context& context);
+int DpiCommand(const Context& context);
+int SetCommand(const Context& context);
+int LightCommand(const Context& context);
+int BatteryCommand(const Context& context);
 
 }  // namespace tr40::cli
