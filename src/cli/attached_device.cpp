@@ -64,4 +64,11 @@ bool OpenConfigLink(DeviceLink& link, const AttachedDevice& device) {
 
 const char* LinkName(const AttachedDevice& device) { return device.receiver ? "receiver" : "cable"; }
 
+std::string OpenProblem(OpenError error) {
+  if (error == OpenError::PermissionDenied) {
+    return "permission denied: install packaging/70-tr40-maxi.rules into /etc/udev/rules.d/ (or run as root)";
+  }
+  return {};
+}
+
 }  // namespace tr40::cli

@@ -35,4 +35,8 @@ bool OpenConfigLink(DeviceLink& link, const AttachedDevice& device);
 
 const char* LinkName(const AttachedDevice& device);
 
+// What to tell the user about an interface that could not be opened, for
+// `list` and for the device commands alike; empty when there is no advice.
+std::string OpenProblem(OpenError error);
+
 }  // namespace tr40::cli

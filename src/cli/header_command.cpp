@@ -1,5 +1,6 @@
 #include <array>
 #include <ostream>
+#include <string>
 
 #include "cli/attached_device.h"
 #include "cli/commands.h"
@@ -18,15 +19,19 @@ int HeaderCommand(const Context& context) {
 
   DeviceLink link(&context.backend);
   if (!OpenConfigLink(link, *device)) {
-    const bool denied = link.ActiveDevice().LastOpenError() == OpenError::PermissionDenied;
-    return context.Fail(denied ? kExitDeviceError : kExitNoDevice,
-                        "cannot open " + device->found.path + (denied ? ": permission denied" : ""));
+    const OpenError error = link.ActiveDevice().LastOpenError();
+    const std::string problem = OpenProblem(error);
+    return context.Fail(error == OpenError::PermissionDenied ? kExitDeviceError : kExitNoDevice,
+                        "cannot open " + device->found.path + (problem.empty() ? "" : ": " + problem));
   }
 
   std::array<uint8_t, 34> header{};
   ResultCode outcome = result::kSuccess;
-  if (device->receiver && !link.Hid2_4GDeviceIsLink()) {
-    outcome = result::kNotLinked;
+  ResultCode query = result::kSuccess;
+  if (device->receiver && !link.Hid2_4GDeviceIsLink(&query)) {
+    // "Not linked" only when the receiver answered the question; a query
+    // that went unanswered or was refused reports its own result.
+    outcome = query == result::kSuccess ? result::kNotLinked : query;
   } else {
     outcome = link.BeginTransfer();
     if (outcome == result::kSuccess) {

@@ -5,16 +5,6 @@
 #include "cli/exit_status.h"
 
 namespace tr40::cli {
-namespace {
-
-std::string OpenProblem(OpenError error) {
-  if (error == OpenError::PermissionDenied) {
-    return "permission denied: install packaging/70-tr40-maxi.rules into /etc/udev/rules.d/ (or run as root)";
-  }
-  return {};
-}
-
-}  // namespace
 
 int ListCommand(const Context& context) {
   if (!context.options.args.empty()) return context.Fail(kExitUsage, "list takes no arguments");

@@ -134,6 +134,29 @@ TEST_F(CliTest, DeviceStatesGiveTheirExitStatus) {
   EXPECT_EQ(Run({"--simulate", "keyboard", "header", "mouse"}).status, 3);
 }
 
+// -101 means the receiver answered that its mouse is away; a link query that
+// got no answer of its own, or was refused, reports that result instead.
+TEST_F(CliTest, HeaderReportsAFailedLinkQueryAsItsOwnResult) {
+  struct Case {
+    const char* faults;
+    int result;
+  };
+  // Two wrong echoes leave the query without an answer, as silence would,
+  // without waiting out two receiver time-outs.
+  for (const Case& c : {Case{R"({"badEcho": 2})", 0}, Case{R"({"refuse": {"0xAA": 255}})", -102}}) {
+    SCOPED_TRACE(c.faults);
+    const auto state = home_.path() / "state.json";
+    {
+      std::ofstream file(state);
+      file << R"({"devices": [{"model": "mouse", "paths": ["receiver"], "faults": )" << c.faults << "}]}";
+    }
+    const Outcome outcome = Run({"--sim-state", state.string(), "--json", "header", "mouse"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.Json()["result"], c.result);
+    EXPECT_NE(outcome.err.find("(" + std::to_string(c.result) + ")"), std::string::npos) << outcome.err;
+  }
+}
+
 TEST_F(CliTest, StateFileIsWrittenBackWhole) {
   const auto state = home_.path() / "state.json";
   ASSERT_EQ(Run({"--simulate", "mouse", "--sim-state", state.string(), "list"}).status, 0);

@@ -323,19 +323,24 @@ ResultCode DeviceLink::ReadConfigThird(std::span<uint8_t> out) {
 
 ResultCode DeviceLink::EnterLightControl() { return SingleFrame(command::kEnterLightControl); }
 
-bool DeviceLink::Hid2_4GDeviceIsLink() {
-  if (!OnReceiver()) return true;
+bool DeviceLink::Hid2_4GDeviceIsLink(ResultCode* exchange) {
+  if (!OnReceiver()) {
+    if (exchange != nullptr) *exchange = result::kSuccess;
+    return true;
+  }
   CommandFrame frame = CommandFrame::Request(command::kDeviceIsLink);
   frame.SealChecksum();
   std::array<uint8_t, kFrameSize> answer{};
-  ResultCode exchange;
+  ResultCode outcome;
   {
     std::lock_guard command(CommandLock);
-    exchange = Transact(frame.bytes.data(), kFrameSize, answer.data(), kFrameSize, nullptr);
+    outcome = Transact(frame.bytes.data(), kFrameSize, answer.data(), kFrameSize, nullptr);
   }
   const bool linked = answer[8] == 0xFF;
   if (!linked) LogLine("Hid2_4GDeviceIsLink>0xAA    false");
-  return CheckStatus(exchange, answer) == result::kSuccess && linked;
+  outcome = CheckStatus(outcome, answer);
+  if (exchange != nullptr) *exchange = outcome;
+  return outcome == result::kSuccess && linked;
 }
 
 }  // namespace tr40

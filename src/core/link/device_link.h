@@ -66,7 +66,9 @@ class DeviceLink {
   [[nodiscard]] ResultCode ReadConfigThird(std::span<uint8_t> out);
   ResultCode EnterLightControl();
   // True on the cable; on the receiver, whether the wireless device is linked.
-  [[nodiscard]] bool Hid2_4GDeviceIsLink();
+  // exchange, when given, receives the result of the query itself (status
+  // checked; 1 on the cable), so a caller can tell "not linked" from "no answer".
+  [[nodiscard]] bool Hid2_4GDeviceIsLink(ResultCode* exchange = nullptr);
 
   std::atomic<uint16_t> BlockSize{512};
   std::atomic<uint8_t> Busy{0};
