@@ -13,11 +13,11 @@
 namespace tr40 {
 
 // Limits of macros.
-inline constexpr int kMaxMacroEvents = 60;     // steps per macro
+inline constexpr int kMaxMacroEvents = 60;  // steps per macro
 inline constexpr int kMaxMacrosPerDevice = 50;
-inline constexpr int kMinShownDelay = 10;      // ms; a stored 0 shows as this
-inline constexpr int kMaxDelay = 65535;        // ms
-inline constexpr int kMinFixedDelay = 10;      // fixed delay of constant-delay recording and mouse inserts
+inline constexpr int kMinShownDelay = 10;  // ms; a stored 0 shows as this
+inline constexpr int kMaxDelay = 65535;    // ms
+inline constexpr int kMinFixedDelay = 10;  // fixed delay of constant-delay recording and mouse inserts
 inline constexpr int kDefaultFixedDelay = 50;
 inline constexpr int kMacroFileVersion = 64;
 

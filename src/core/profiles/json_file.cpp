@@ -30,7 +30,7 @@ std::string ReadWholeFile(const std::filesystem::path& path, int& error) {
   error = fd < 0 ? errno : 0;
   if (fd < 0) return {};
   std::string text;
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
       static_cast<std::uintmax_t>(info.st_size) <= JsonFile::kSizeLimit) {
     text.resize(static_cast<size_t>(info.st_size));
@@ -117,7 +117,7 @@ int JsonFile::WriteJson(const Json::Value& document, const std::filesystem::path
   if (fd < 0) return -1;
   // mkstemp makes the file 0600: a replaced file keeps its mode, a new one
   // gets the usual 0644.
-  struct stat previous{};
+  struct stat previous {};
   const mode_t mode = ::stat(path.c_str(), &previous) == 0 ? (previous.st_mode & 07777) : 0644;
   bool written = ::fchmod(fd, mode) == 0 && WriteText(fd, text) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;

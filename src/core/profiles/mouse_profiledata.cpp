@@ -12,7 +12,7 @@ struct WordKey {
 
 // Where each stored settings word lives; word 9 has no key.
 constexpr WordKey kSystemWords[] = {
-    {MouseSettings::kDoubleClickTime, "DoubleClickTime"},  {MouseSettings::kMouseSpeed, "MouseSpeed"},
+    {MouseSettings::kDoubleClickTime, "DoubleClickTime"},   {MouseSettings::kMouseSpeed, "MouseSpeed"},
     {MouseSettings::kPointerPrecision, "PointerPrecision"}, {MouseSettings::kScrollPage, "ScorllPage"},
     {MouseSettings::kWheelScrollLines, "WheelScorlllinse"}, {MouseSettings::kLogoLedMode, "Logoledmode"},
 };
@@ -29,9 +29,7 @@ constexpr WordKey kReportWords[] = {
 };
 
 uint8_t Byte(const Json::Value& object, const char* key) { return static_cast<uint8_t>(json::ReadInt(object, key)); }
-uint16_t Word(const Json::Value& object, const char* key) {
-  return static_cast<uint16_t>(json::ReadInt(object, key));
-}
+uint16_t Word(const Json::Value& object, const char* key) { return static_cast<uint16_t>(json::ReadInt(object, key)); }
 
 }  // namespace
 
@@ -42,7 +40,7 @@ std::vector<DpiStage> CMouseProfiledata::GetDpiStages() {
     const Json::Value& list = json::Member(stages, "StageDPIs");
     for (Json::ArrayIndex j = 0; j < json::ArraySize(list); ++j) {
       const Json::Value& entry = list[j];
-      const DpiStage stage{Byte(entry, "StageActive"), Byte(entry, "StageXY"),   Word(entry, "StageDPIX"),
+      const DpiStage stage{Byte(entry, "StageActive"), Byte(entry, "StageXY"),     Word(entry, "StageDPIX"),
                            Word(entry, "StageDPIY"),   Byte(entry, "StageColorR"), Byte(entry, "StageColorG"),
                            Byte(entry, "StageColorB")};
       if (j < dpiStageCache_.size()) {

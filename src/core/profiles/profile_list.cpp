@@ -71,15 +71,16 @@ const std::vector<ProfileEntry>& ProfileList::LoadProfileList() {
 bool ProfileList::RepairEntries() {
   const Json::Value& list = json::Member(listDocument_, "profilelist");
   if (!list.isArray()) return false;
-  int select = json::ReadInt(listDocument_, "profileselect", 0);
+  const int recorded = json::ReadInt(listDocument_, "profileselect", 0);
+  int select = recorded;
   Json::Value kept(Json::arrayValue);
   for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
     if (UsableEntry(list[i])) {
       kept.append(list[i]);
-    } else if (static_cast<int>(i) < select) {
-      --select;
-    } else if (static_cast<int>(i) == select) {
+    } else if (static_cast<int>(i) == recorded) {
       select = 0;
+    } else if (static_cast<int>(i) < recorded && select > 0) {
+      --select;
     }
   }
   if (kept.size() == list.size()) return false;
