@@ -38,7 +38,8 @@ int DeviceSession::Open(const Context& context, const std::string& name) {
   if (mouse_ == nullptr) return context.Fail(kExitUsage, "commands for " + attached_->name + " come later");
   if (!OpenConfigLink(device_->ConfigLink, *attached_)) {
     const std::string problem = OpenProblem(device_->ConfigLink.ActiveDevice().LastOpenError());
-    return context.Fail(kExitDeviceError, "cannot open " + attached_->found.path + (problem.empty() ? "" : ": " + problem));
+    return context.Fail(kExitDeviceError,
+                        "cannot open " + attached_->found.path + (problem.empty() ? "" : ": " + problem));
   }
   device_->ReadAll();
   return kExitOk;
@@ -153,8 +154,8 @@ int DeviceSession::Finish(const Context& context, const std::string& action) {
   }
   const ResultCode last = mouse_->LastResult();
   if (last != result::kSuccess) {
-    return context.Fail(kExitDeviceError,
-                        action + " " + attached_->name + ": " + DescribeResult(last) + " (" + std::to_string(last) + ")");
+    return context.Fail(kExitDeviceError, action + " " + attached_->name + ": " + DescribeResult(last) + " (" +
+                                              std::to_string(last) + ")");
   }
   return kExitOk;
 }

@@ -85,7 +85,8 @@ int DpiCommand(const Context& context) {
     dpi = ParseNumber(args[3], 0, 45000);
     if (!dpi) return BadValue(context, "DPI", args[3], "0 to 45000");
   }
-  if (action == "enable" && args[3] != "on" && args[3] != "off") return BadValue(context, "switch", args[3], "on or off");
+  if (action == "enable" && args[3] != "on" && args[3] != "off")
+    return BadValue(context, "switch", args[3], "on or off");
 
   DeviceSession session;
   if (int status = session.Open(context, args[0])) return status;
@@ -118,8 +119,8 @@ int SetCommand(const Context& context) {
     const char* name;
     long maximum;
   };
-  static const Field kFields[] = {{"polling", 4},      {"liftoff", 1},      {"angle", 1},
-                                  {"ripple", 1},       {"debounce", 255},   {"ble_sleep1", 65535},
+  static const Field kFields[] = {{"polling", 4},        {"liftoff", 1},           {"angle", 1},
+                                  {"ripple", 1},         {"debounce", 255},        {"ble_sleep1", 65535},
                                   {"ble_sleep2", 65535}, {"device_sleep1", 65535}, {"device_sleep2", 65535},
                                   {"logo", 255}};
   const Field* chosen = nullptr;

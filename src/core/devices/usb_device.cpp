@@ -55,9 +55,13 @@ void CBrenvikUSBDevice::ShowFunctionPanel(int kind) {
   constexpr int kUnchanged = -1;
   switch (kind) {
     case 2:
-    case 6: select(0, 1); break;
+    case 6:
+      select(0, 1);
+      break;
     case 3:
-    case 8: select(1, kUnchanged); break;
+    case 8:
+      select(1, kUnchanged);
+      break;
     case 4:
       if (Kind == 1 || Kind == 2) {
         select(3, kUnchanged);
@@ -65,10 +69,18 @@ void CBrenvikUSBDevice::ShowFunctionPanel(int kind) {
         select(0, 2);
       }
       break;
-    case 5: select(2, kUnchanged); break;
-    case 7: select(0, 2); break;
-    case 9: select(4, kUnchanged); break;
-    default: select(0, 0); break;
+    case 5:
+      select(2, kUnchanged);
+      break;
+    case 7:
+      select(0, 2);
+      break;
+    case 9:
+      select(4, kUnchanged);
+      break;
+    default:
+      select(0, 0);
+      break;
   }
 }
 

@@ -31,8 +31,7 @@ PreviewClassCounters& MouseClassCounters() {
 
 }  // namespace
 
-CBrenvikMouseDevice::CBrenvikMouseDevice(HidBackend* backend)
-    : CBrenvikUSBDevice(backend), controls_(Page()) {
+CBrenvikMouseDevice::CBrenvikMouseDevice(HidBackend* backend) : CBrenvikUSBDevice(backend), controls_(Page()) {
   Kind = kMouseKind;
   preview_ = std::make_unique<MousePreviewRunner>(
       MouseClassCounters(),
@@ -47,9 +46,7 @@ CBrenvikMouseDevice::~CBrenvikMouseDevice() {
   StopSync(static_cast<int>(DeviceKind::MouseReceiver));
 }
 
-void CBrenvikMouseDevice::WithPreviewState(const std::function<void(PreviewState&)>& fn) {
-  preview_->Update(fn);
-}
+void CBrenvikMouseDevice::WithPreviewState(const std::function<void(PreviewState&)>& fn) { preview_->Update(fn); }
 
 // ---------------------------------------------------------------- guards
 
@@ -408,10 +405,9 @@ void CBrenvikMouseDevice::RefreshPage() {
 // ---------------------------------------------------------------- writing
 
 int CBrenvikMouseDevice::WriteSettings(int bank, int activeBank, int, int, int) {
-  const SettingsBank image =
-      BuildSettingsBank(record_.GetLightInfo(), record_.GetMouseSettings(),
-                        static_cast<uint8_t>(record_.GetActiveDpiStage()), record_.GetDpiStages(),
-                        static_cast<uint8_t>(activeBank));
+  const SettingsBank image = BuildSettingsBank(record_.GetLightInfo(), record_.GetMouseSettings(),
+                                               static_cast<uint8_t>(record_.GetActiveDpiStage()),
+                                               record_.GetDpiStages(), static_cast<uint8_t>(activeBank));
   if (ConfigLink.IsOpen == 0) return 1;
   if (!Guarded()) return 0;
   Track(ConfigLink.BeginTransfer());
