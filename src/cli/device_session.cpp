@@ -42,6 +42,17 @@ int DeviceSession::Open(const Context& context, const std::string& name) {
                         "cannot open " + attached_->found.path + (problem.empty() ? "" : ": " + problem));
   }
   device_->ReadAll();
+  if (!mouse_->DeviceUsable()) {
+    const ResultCode last = mouse_->LastResult();
+    if (last != result::kSuccess) {
+      return context.Fail(kExitDeviceError, "reading " + attached_->name + ": " + DescribeResult(last) + " (" +
+                                                std::to_string(last) + ")");
+    }
+    char marker[8];
+    std::snprintf(marker, sizeof marker, "%d", mouse_->Header().InitMarker());
+    return context.Fail(kExitDeviceError, attached_->name + " reports an unknown memory layout (header marker " +
+                                              marker + "); it was left as it is");
+  }
   return kExitOk;
 }
 

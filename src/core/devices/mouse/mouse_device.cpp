@@ -102,9 +102,16 @@ void CBrenvikMouseDevice::SetDeviceNumber(int number) {
 // ---------------------------------------------------------------- reading
 
 bool CBrenvikMouseDevice::ReadDeviceData() {
+  deviceUsable_ = false;
   ConfigLink.DryRun = 0;
-  if (ConfigLink.IsOpen == 0) return false;
-  if (ConfigLink.OnReceiver() && !ConfigLink.Hid2_4GDeviceIsLink()) return false;
+  if (ConfigLink.IsOpen == 0) {
+    Track(result::kReadFailed);
+    return false;
+  }
+  if (ResultCode query = result::kSuccess; ConfigLink.OnReceiver() && !ConfigLink.Hid2_4GDeviceIsLink(&query)) {
+    Track(query == result::kSuccess ? result::kNotLinked : query);
+    return false;
+  }
 
   (void)ConfigLink.BeginTransfer();
   DeviceHeader header;
@@ -141,6 +148,7 @@ bool CBrenvikMouseDevice::ReadDeviceData() {
   }
   BuildKeySlotMap();
   controls_.SetDpiRanges(header_.Sensor());
+  deviceUsable_ = true;
   return true;
 }
 

@@ -127,6 +127,8 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   MousePreviewRunner& Preview() { return *preview_; }
   // Work the notification readers hand to the UI thread.
   UiQueue WorkForUi;
+  // Whether the last ReadDeviceData found a usable, initialised mouse.
+  bool DeviceUsable() const { return deviceUsable_; }
   // The result of the last device transfer (1, or a failure code).
   ResultCode LastResult() const { return lastResult_; }
   // The value the page table hands to the mouse (-1).
@@ -169,6 +171,7 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   std::vector<std::string> customNames_;
   std::array<uint8_t, 6> batteryReport_{};
   ResultCode lastResult_ = result::kSuccess;
+  bool deviceUsable_ = false;
   std::unique_ptr<MousePreviewRunner> preview_;
   WorkerThread cableReader_;
   WorkerThread receiverReader_;
