@@ -78,8 +78,8 @@ void BM_FourPreviewThreadsFor10s(benchmark::State& state) {
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
 
-    const double cpu = Seconds(after.ru_utime) - Seconds(before.ru_utime) + Seconds(after.ru_stime) -
-                       Seconds(before.ru_stime);
+    const double cpu =
+        Seconds(after.ru_utime) - Seconds(before.ru_utime) + Seconds(after.ru_stime) - Seconds(before.ru_stime);
     state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
     state.counters["voluntary_switches_per_s"] = static_cast<double>(after.ru_nvcsw - before.ru_nvcsw) / wall;
     state.counters["involuntary_switches_per_s"] = static_cast<double>(after.ru_nivcsw - before.ru_nivcsw) / wall;

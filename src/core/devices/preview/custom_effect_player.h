@@ -17,11 +17,11 @@ namespace tr40 {
 struct CustomPlayerCounters {
   std::mutex lock;
   size_t stepNumber = 0;
-  bool started = false;     // stepStartMs is set by the first pass after a restart
+  bool started = false;  // stepStartMs is set by the first pass after a restart
   int64_t stepStartMs = 0;
-  uint8_t passes = 0;       // P: passes since the last animation step
-  int animation = 0;        // A: the animation position
-  uint8_t breaths = 0;      // completed breaths, 0..2: the multicolour breathing hue
+  uint8_t passes = 0;   // P: passes since the last animation step
+  int animation = 0;    // A: the animation position
+  uint8_t breaths = 0;  // completed breaths, 0..2: the multicolour breathing hue
   uint8_t flashLit = 0;
   int64_t flashToggleMs = 0;
   uint8_t flashHue = 0;

@@ -32,8 +32,7 @@ void AnimateBreathing(PreviewState& state, std::vector<LightListCounters::Led>& 
       led.breathPhase = static_cast<uint8_t>(phase);
     }
     const Rgb color = entry.multicolor != 0 ? kColorWheel[led.breathHue] : EntryColor(entry);
-    Show(state, i, color,
-         static_cast<uint8_t>(kBreathCurve[led.breathPhase] * BrightnessAlpha(entry.brightness) >> 8));
+    Show(state, i, color, static_cast<uint8_t>(kBreathCurve[led.breathPhase] * BrightnessAlpha(entry.brightness) >> 8));
   }
 }
 

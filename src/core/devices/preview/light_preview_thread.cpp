@@ -125,8 +125,7 @@ void MousePreviewRunner::LoadLightList(std::vector<LightInfo> list) {
 
 bool MousePreviewRunner::ApplyProfileLight(const LightInfo& light, std::vector<LightInfo> list,
                                            std::vector<LightEffectStep> steps) {
-  return Change(
-      [&](int64_t now) { return engine_.ApplyProfileLight(light, std::move(list), std::move(steps), now); });
+  return Change([&](int64_t now) { return engine_.ApplyProfileLight(light, std::move(list), std::move(steps), now); });
 }
 
 std::vector<LedColor> MousePreviewRunner::SnapshotLedColors() const {

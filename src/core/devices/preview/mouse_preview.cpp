@@ -75,7 +75,7 @@ void MouseStepRipple(PreviewState& state, MouseRipple& ripple) {
       if (level == 0) ripple.phase[led] = MouseRipple::Idle;
     }
     const Rgb color = state.light.multicolor != 0 ? kColorWheel[ripple.hue[led]]
-                                                   : Rgb{state.light.red, state.light.green, state.light.blue};
+                                                  : Rgb{state.light.red, state.light.green, state.light.blue};
     state.ledColors[led] = {color.red, color.green, color.blue, static_cast<uint8_t>(alpha * level >> 8)};
   }
 }

@@ -69,7 +69,8 @@ void PreviewStepFlash(PreviewState& state, int64_t nowMs) {
 }
 
 void PreviewStepFourColorFlash(PreviewState& state, int64_t nowMs) {
-  if (FlashToggleDue(state, nowMs)) state.previewIndex = state.previewIndex >= 3 ? 0 : static_cast<uint8_t>(state.previewIndex + 1);
+  if (FlashToggleDue(state, nowMs))
+    state.previewIndex = state.previewIndex >= 3 ? 0 : static_cast<uint8_t>(state.previewIndex + 1);
   if (state.previewPhase == 0) return Fill(state, {}, 0);
   Fill(state, kPaletteFour[state.previewIndex % kPaletteFour.size()], BrightnessAlpha(state.light.brightness));
 }

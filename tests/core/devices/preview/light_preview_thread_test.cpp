@@ -63,7 +63,7 @@ std::function<uint32_t()> SeededRandom() {
   return [generator = std::minstd_rand(42)]() mutable { return static_cast<uint32_t>(generator()); };
 }
 
-// The thread as the device first had it: a pass every millisecond, one tick
+// The thread paced the plain way: a pass every millisecond, one tick
 // per pass, the step of the effect once the ticks reach its threshold.
 class ReferenceThread {
  public:
@@ -120,7 +120,6 @@ class ReferenceThread {
   std::vector<Step> steps_run_;
 };
 
-
 class LightPreviewThreadTest : public ::testing::Test {
  protected:
   void MakeRunner(const LightInfo& light, std::vector<LightEffectStep> steps = {}) {
@@ -133,8 +132,9 @@ class LightPreviewThreadTest : public ::testing::Test {
         std::move(clock), SeededRandom());
     runner_->SetLedCount(15);
     runner_->ApplyProfileLight(light, {}, std::move(steps));
-    runner_->SetStepObserver(
-        [this](int64_t now, int effect, const PreviewState& state) { steps_.push_back({now, effect, state.ledColors}); });
+    runner_->SetStepObserver([this](int64_t now, int effect, const PreviewState& state) {
+      steps_.push_back({now, effect, state.ledColors});
+    });
   }
   void StartAndSettle() {
     runner_->Start();

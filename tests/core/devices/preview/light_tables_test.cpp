@@ -14,10 +14,9 @@ TEST(LightTablesTest, ColorWheelRunsSixRampsAndRepeatsItsStart) {
     Rgb color;
   };
   const Entry entries[] = {
-      {0, {255, 1, 0}},   {31, {255, 255, 0}}, {32, {248, 255, 0}},  {63, {0, 255, 0}},
-      {64, {0, 255, 1}},  {95, {0, 255, 255}}, {96, {0, 248, 255}},  {127, {0, 0, 255}},
-      {128, {1, 0, 255}}, {159, {255, 0, 255}}, {160, {255, 0, 248}}, {191, {255, 0, 0}},
-      {141, {57, 0, 255}},
+      {0, {255, 1, 0}},     {31, {255, 255, 0}}, {32, {248, 255, 0}}, {63, {0, 255, 0}},  {64, {0, 255, 1}},
+      {95, {0, 255, 255}},  {96, {0, 248, 255}}, {127, {0, 0, 255}},  {128, {1, 0, 255}}, {159, {255, 0, 255}},
+      {160, {255, 0, 248}}, {191, {255, 0, 0}},  {141, {57, 0, 255}},
   };
   for (const Entry& entry : entries) EXPECT_EQ(kColorWheel[entry.index], entry.color) << entry.index;
   for (size_t i = 192; i < 256; ++i) EXPECT_EQ(kColorWheel[i], kColorWheel[i - 192]) << i;
@@ -50,9 +49,9 @@ TEST(LightTablesTest, StepCounterWrapsAtTheLimitBothWays) {
     uint8_t limit, value, step, expected;
   };
   const Case cases[] = {
-      {true, 128, 0, 2, 2},      {true, 128, 126, 2, 0},   {true, 192, 184, 8, 0},  {true, 192, 190, 1, 191},
-      {true, 128, 250, 8, 0},    {false, 192, 5, 1, 4},    {false, 192, 0, 1, 191}, {false, 128, 0, 2, 126},
-      {false, 128, 1, 2, 126},   {false, 128, 200, 2, 126}, {false, 128, 2, 2, 0},
+      {true, 128, 0, 2, 2},    {true, 128, 126, 2, 0},    {true, 192, 184, 8, 0},  {true, 192, 190, 1, 191},
+      {true, 128, 250, 8, 0},  {false, 192, 5, 1, 4},     {false, 192, 0, 1, 191}, {false, 128, 0, 2, 126},
+      {false, 128, 1, 2, 126}, {false, 128, 200, 2, 126}, {false, 128, 2, 2, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StepCounter(c.up, c.limit, c.value, c.step), c.expected)

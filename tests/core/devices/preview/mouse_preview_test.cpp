@@ -45,7 +45,7 @@ TEST(MousePreviewTest, EffectsStepAtTheirThresholdOfCountedTicks) {
     int64_t every;  // passes
   };
   const Pace paces[] = {
-      {1, 0, 15}, {1, 4, 2},  {1, 5, 1},  {4, 0, 28}, {4, 3, 13}, {4, 4, 7},
+      {1, 0, 15}, {1, 4, 2},   {1, 5, 1}, {4, 0, 28}, {4, 3, 13}, {4, 4, 7},
       {4, 5, 1},  {10, 0, 15}, {8, 2, 8}, {0, 14, 1}, {9, 1, 11},
   };
   for (const Pace& pace : paces) {

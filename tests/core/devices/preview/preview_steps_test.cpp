@@ -114,8 +114,8 @@ TEST(PreviewStepsTest, FlashTogglesEveryPeriodOfTheLightSpeed) {
     LedColor expected;
   };
   const Step steps[] = {
-      {t0, Wheel(16, 150)},          {t0 + 1399, Wheel(16, 150)}, {t0 + 1400, {0, 0, 0, 0}},
-      {t0 + 2799, {0, 0, 0, 0}},     {t0 + 2800, Wheel(48, 150)}, {t0 + 4200, {0, 0, 0, 0}},
+      {t0, Wheel(16, 150)},      {t0 + 1399, Wheel(16, 150)}, {t0 + 1400, {0, 0, 0, 0}},
+      {t0 + 2799, {0, 0, 0, 0}}, {t0 + 2800, Wheel(48, 150)}, {t0 + 4200, {0, 0, 0, 0}},
   };
   for (const Step& step : steps) {
     PreviewStepFlash(state, step.at);
