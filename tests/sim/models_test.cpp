@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "core/link/hid_device.h"
 #include "core/link/hid_path.h"
@@ -113,6 +115,43 @@ TEST(SimulatedHidDeviceTest, ProgramReachesBothInterfacesThroughHidDevice) {
   ASSERT_TRUE(notify.Read(note.data(), note.size(), &got, 1000));
   EXPECT_EQ(std::vector<uint8_t>(note.begin(), note.begin() + got), (std::vector<uint8_t>{0x03, 0x02, 0x04}));
   EXPECT_FALSE(pointer.Read(note.data(), note.size(), &got, 20)) << "another collection's report";
+}
+
+// A reader parses while another thread closes and reopens the device: the
+// usage entries it fills are never freed under it.
+TEST(SimulatedHidDeviceTest, ParsingWhileAnotherThreadReopensIsSafe) {
+  Simulator simulator;
+  simulator.AddDevices({{Model::Mouse, true, false}});
+  std::string path = simulator.NotificationPath(0, PathKind::Cable);
+  path.replace(path.size() - 2, 2, "01");  // the mouse reports
+  HidDevice pointer(&simulator);
+  ASSERT_TRUE(pointer.Open(path, true, false, true, false));
+  // Buttons 1 and 2, X 16, Y -16, wheel 1.
+  const std::array<uint8_t, 7> report = {0x01, 0x03, 0x10, 0x00, 0xF0, 0xFF, 0x01};
+
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    while (!stop.load()) {
+      pointer.ParseInputReport(report.data(), report.size());
+      (void)pointer.CopyInputData();
+    }
+  });
+  int reopened = 0;
+  for (int i = 0; i < 2000; ++i) {
+    if (i % 3 == 0) pointer.Close();
+    if (pointer.Reopen()) ++reopened;
+  }
+  stop = true;
+  reader.join();
+  EXPECT_EQ(reopened, 2000);
+
+  ASSERT_TRUE(pointer.ParseInputReport(report.data(), report.size()));
+  const std::vector<UsageEntry> entries = pointer.CopyInputData();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_TRUE(std::all_of(entries.begin(), entries.end(), [](const UsageEntry& e) { return e.isSet; }));
+  pointer.Close();
+  EXPECT_TRUE(pointer.CopyInputData().empty());
+  EXPECT_FALSE(pointer.ParseInputReport(report.data(), report.size()));
 }
 
 TEST(SimulatedHidDeviceTest, HeadsetPathHasNoCollectionTag) {

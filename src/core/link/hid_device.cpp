@@ -34,6 +34,17 @@ OpenError ResolvePath(HidBackend& backend, const std::string& path, PathTarget& 
   return OpenError::None;
 }
 
+// The ids of the collection's input reports: what a read may deliver for it.
+std::vector<uint8_t> InputReportIds(const TopLevelCollection& collection) {
+  std::vector<uint8_t> ids;
+  for (const ReportField& field : collection.fields) {
+    if (field.kind == ReportKind::Input) ids.push_back(field.reportId);
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
 HidCaps CapsOf(const TopLevelCollection& collection, const std::vector<UsageEntry>& inputs) {
   HidCaps caps;
   caps.Usage = collection.usage;
@@ -58,7 +69,7 @@ HidCaps CapsOf(const TopLevelCollection& collection, const std::vector<UsageEntr
 // cancels the reader first and the node is closed when the reader has left.
 struct HidDevice::Session {
   std::unique_ptr<HidConnection> connection;
-  std::vector<uint8_t> reportIds;  // the collection's ids; empty: take every report
+  std::vector<uint8_t> reportIds;  // with numbered reports, the collection's input report ids
   bool numberedReports = false;    // the interface puts a report id before each report
 };
 
@@ -145,12 +156,13 @@ bool HidDevice::Reopen() {
   auto session = std::make_shared<Session>();
   session->connection = std::move(connection);
   session->numberedReports = descriptor.usesReportIds;
-  // Reports of other collections, and ids no collection declares, are not ours.
-  if (descriptor.usesReportIds) session->reportIds = collection->reportIds;
+  // Reports of other collections, and ids no collection declares, are not
+  // ours; a collection without input reports takes none.
+  if (descriptor.usesReportIds) session->reportIds = InputReportIds(*collection);
 
+  std::vector<UsageEntry> inputs = BuildInputUsageEntries(*collection);
   Attributes = HidAttributes{info.vendorId, info.productId, info.versionNumber};
-  InputData = BuildInputUsageEntries(*collection);
-  Caps = CapsOf(*collection, InputData);
+  Caps = CapsOf(*collection, inputs);
   InputReport.assign(Caps.InputReportByteLength, 0);
   OutputReport.assign(Caps.OutputReportByteLength, 0);
   FeatureReport.assign(Caps.FeatureReportByteLength, 0);
@@ -160,6 +172,7 @@ bool HidDevice::Reopen() {
   std::lock_guard guard(sessionLock_);
   collection_ = std::move(collection);
   session_ = std::move(session);
+  InputData = std::move(inputs);
   return true;
 }
 
@@ -170,6 +183,7 @@ void HidDevice::Close() {
     session = std::move(session_);
     session_.reset();
     collection_.reset();
+    InputData.clear();
   }
   // A reader on another thread holds its own reference: cancel it, and the
   // node closes once it has returned.
@@ -177,7 +191,6 @@ void HidDevice::Close() {
   InputReport.clear();
   OutputReport.clear();
   FeatureReport.clear();
-  InputData.clear();
 }
 
 bool HidDevice::IsOpen() const {
@@ -217,7 +230,7 @@ bool HidDevice::Read(uint8_t* buffer, size_t length, size_t* transferred, uint32
     }
     if (got == 0) continue;
     const auto& ids = session->reportIds;
-    if (!ids.empty() && std::find(ids.begin(), ids.end(), raw[0]) == ids.end()) continue;  // another collection's
+    if (session->numberedReports && std::find(ids.begin(), ids.end(), raw[0]) == ids.end()) continue;  // not ours
     const size_t n = std::min(length, got);
     std::memcpy(buffer, raw.data(), n);
     if (transferred != nullptr) *transferred = n;
@@ -245,13 +258,17 @@ void HidDevice::FlushQueue() {
 }
 
 bool HidDevice::ParseInputReport(const uint8_t* report, size_t length) {
-  std::shared_ptr<const TopLevelCollection> collection;
-  {
-    std::lock_guard guard(sessionLock_);
-    collection = collection_;
-  }
-  if (!collection || report == nullptr || length == 0) return false;
-  return ParseInputReportFields(*collection, std::span<const uint8_t>(report, length), InputData);
+  if (report == nullptr || length == 0) return false;
+  // Close or Reopen on another thread replaces InputData; the parse is short
+  // and does no I/O, so holding the lock never delays a Close for long.
+  std::lock_guard guard(sessionLock_);
+  if (!collection_) return false;
+  return ParseInputReportFields(*collection_, std::span<const uint8_t>(report, length), InputData);
+}
+
+std::vector<UsageEntry> HidDevice::CopyInputData() const {
+  std::lock_guard guard(sessionLock_);
+  return InputData;
 }
 
 }  // namespace tr40

@@ -38,7 +38,8 @@ struct HidCaps {
 // thread and ends a waiting read or write at once with false.
 class HidDevice {
  public:
-  explicit HidDevice(HidBackend* backend = nullptr);  // null: DefaultHidBackend()
+  // The backend must outlive the device. Null: DefaultHidBackend().
+  explicit HidDevice(HidBackend* backend = nullptr);
   ~HidDevice();
   HidDevice(const HidDevice&) = delete;
   HidDevice& operator=(const HidDevice&) = delete;
@@ -64,6 +65,10 @@ class HidDevice {
 
   // Fills InputData from an input report of the opened collection.
   bool ParseInputReport(const uint8_t* report, size_t length);
+  // InputData as the last parse left it. Close and Reopen replace InputData
+  // under the session lock, so a thread other than the one that closes takes
+  // this copy rather than reading the field.
+  std::vector<UsageEntry> CopyInputData() const;
 
   // What Open would learn about a path, without opening it (no access needed).
   bool DescribePath(const std::string& path, HidAttributes& attributes, HidCaps& caps) const;
@@ -85,7 +90,7 @@ class HidDevice {
   std::vector<uint8_t> InputReport;
   std::vector<uint8_t> OutputReport;
   std::vector<uint8_t> FeatureReport;
-  std::vector<UsageEntry> InputData;
+  std::vector<UsageEntry> InputData;  // guarded by the session lock; see CopyInputData
   uint32_t InterfaceNumber = 0;
   uint32_t CollectionNumber = 0;
   std::atomic<uint32_t> Reading{0};
@@ -96,7 +101,7 @@ class HidDevice {
   std::shared_ptr<Session> CurrentSession() const;
 
   HidBackend& backend_;
-  mutable std::mutex sessionLock_;  // guards session_ against Close from another thread
+  mutable std::mutex sessionLock_;  // guards session_, collection_ and InputData against Close from another thread
   std::shared_ptr<Session> session_;
   std::shared_ptr<const TopLevelCollection> collection_;
   OpenError lastOpenError_ = OpenError::None;
