@@ -19,8 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/link/command_frame.h"
+#include "core/link/device_link.h"
 #include "core/link/hid_device.h"
 #include "core/link/hidraw_backend.h"
+#include "sim/firmware.h"
 
 namespace tr40 {
 namespace {
@@ -65,6 +68,23 @@ const Bytes kConfigurationInterface = {
 const Bytes kHeadsetInterface = {
     0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x04, 0x15, 0x00, 0x26, 0xFF, 0x00,
     0x75, 0x08, 0x95, 0x3F, 0x09, 0x01, 0x81, 0x02, 0x09, 0x01, 0x91, 0x02, 0xC0,
+};
+
+// Report ids spread over collections and kinds: a keyboard (input 1, LED
+// output 2), a vendor collection with output report 3 alone, and a consumer
+// collection whose input report is 2.
+const Bytes kMixedKindsInterface = {
+    0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x85, 0x01,  // Generic Desktop / Keyboard
+    0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00, 0x25, 0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02,
+    0x85, 0x02, 0x05, 0x08, 0x19, 0x01, 0x29, 0x05, 0x75, 0x01, 0x95, 0x05, 0x91, 0x02,
+    0x75, 0x03, 0x95, 0x01, 0x91, 0x01,
+    0xC0,
+    0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x03,  // vendor, output only
+    0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x07, 0x09, 0x01, 0x91, 0x02,
+    0xC0,
+    0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x02,  // Consumer / Consumer Control
+    0x19, 0x00, 0x2A, 0xFF, 0x00, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x01, 0x81, 0x00,
+    0xC0,
 };
 
 // A Bluetooth keyboard-like device: one collection, no report ids.
@@ -149,20 +169,20 @@ class SysfsBuilder {
   std::map<std::string, std::string> syspaths_;
 };
 
-// Answers each 64-byte request on the device's other end the way the
-// firmware frames an answer: bytes 0 and 3..6 echoed, status 0 in byte 7,
-// the sum of bytes 3..63 in bytes 1 and 2.
-class EchoResponder {
+// Plays the device on the other end of a node: each 64-byte request goes to
+// the simulator's firmware, and its answer, if any, comes back.
+class FirmwareResponder {
  public:
-  explicit EchoResponder(int peer) : peer_(peer), stop_(::eventfd(0, EFD_CLOEXEC)), thread_([this] { Run(); }) {}
-  ~EchoResponder() {
+  FirmwareResponder(int peer, sim::DeviceFirmware firmware)
+      : peer_(peer), firmware_(std::move(firmware)), stop_(::eventfd(0, EFD_CLOEXEC)), thread_([this] { Run(); }) {}
+  ~FirmwareResponder() {
     const uint64_t one = 1;
     EXPECT_EQ(::write(stop_, &one, sizeof one), static_cast<ssize_t>(sizeof one));
     thread_.join();
     ::close(stop_);
   }
-  EchoResponder(const EchoResponder&) = delete;
-  EchoResponder& operator=(const EchoResponder&) = delete;
+  FirmwareResponder(const FirmwareResponder&) = delete;
+  FirmwareResponder& operator=(const FirmwareResponder&) = delete;
 
   int requests() const { return requests_.load(); }
 
@@ -178,21 +198,14 @@ class EchoResponder {
       have += static_cast<size_t>(n);
       if (have < request.size()) continue;  // the node is a byte stream here
       have = 0;
-      std::array<uint8_t, 64> answer{};
-      answer[0] = request[0];
-      std::copy(request.begin() + 3, request.begin() + 7, answer.begin() + 3);
-      answer[7] = 0;
-      answer[8] = 0x5A;  // some data
-      unsigned sum = 0;
-      for (size_t i = 3; i < answer.size(); ++i) sum += answer[i];
-      answer[1] = static_cast<uint8_t>(sum & 0xFF);
-      answer[2] = static_cast<uint8_t>(sum >> 8);
+      const auto answer = firmware_.HandleRequest(sim::PathKind::Cable, request);
       ++requests_;  // before the answer, which the test may see at once
-      if (::write(peer_, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) return;
+      if (answer && ::write(peer_, answer->data(), answer->size()) != static_cast<ssize_t>(answer->size())) return;
     }
   }
 
   int peer_;
+  sim::DeviceFirmware firmware_;  // only the responder's thread touches it once running
   int stop_;
   std::atomic<int> requests_{0};
   std::thread thread_;
@@ -237,6 +250,16 @@ class HidrawUmockdev : public ::testing::Test {
 
   void TearDown() override {
     if (testbed_ != nullptr) g_object_unref(testbed_);
+  }
+
+  // A device plugged in after the test bed was set up; returns its devnodes.
+  std::vector<std::string> AddUsbLater(const FakeUsbDevice& usb) {
+    const size_t known = sysfs_.text().size();
+    std::vector<std::string> devnodes = sysfs_.AddUsb(usb);
+    GError* error = nullptr;
+    EXPECT_TRUE(umockdev_testbed_add_from_string(testbed_, sysfs_.text().substr(known).c_str(), &error))
+        << (error != nullptr ? error->message : "");
+    return devnodes;
   }
 
   // Turns a node into a device that can be opened, read and written; returns
@@ -369,34 +392,91 @@ TEST_F(HidrawUmockdev, ReadsOnlyTheReportsOfTheOpenedCollection) {
   EXPECT_TRUE(std::equal(report.begin(), report.end(), buffer.begin()));
 }
 
+// A read returns input reports, so a collection's filter holds the ids of its
+// input reports alone; a collection without any takes nothing.
+TEST_F(HidrawUmockdev, ReadsOnlyTheInputReportsOfTheOpenedCollection) {
+  const std::string node = AddUsbLater({0x1234, 0x0042, 0x0100, {{0, kMixedKindsInterface}}})[0];
+  const int peer = Plug(node);
+  ASSERT_GE(peer, 0);
+  std::array<uint8_t, 64> buffer{};
+  size_t got = 0;
+
+  HidDevice vendor(&backend_);
+  ASSERT_TRUE(vendor.Open(PathOf(node, "#vid_1234&pid_0042&mi_00&col02"), true, true, true, false));
+  EXPECT_EQ(vendor.Caps.InputReportByteLength, 0);
+  // The keyboard's input report, then one with the vendor collection's output id.
+  for (const Bytes& report : {Bytes{0x01, 0x02}, Bytes{0x03, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}}) {
+    Send(peer, report);
+    EXPECT_FALSE(vendor.Read(buffer.data(), buffer.size(), &got, 200)) << int{report[0]};
+  }
+  vendor.Close();
+
+  HidDevice keyboard(&backend_);
+  ASSERT_TRUE(keyboard.Open(PathOf(node, "#vid_1234&pid_0042&mi_00&col01"), true, true, true, false));
+  // Report 2 is the keyboard's LED output, but as input it is the consumer collection's.
+  Send(peer, {0x02, 0xE9});
+  EXPECT_FALSE(keyboard.Read(buffer.data(), buffer.size(), &got, 200));
+  Send(peer, {0x01, 0x02});
+  ASSERT_TRUE(keyboard.Read(buffer.data(), buffer.size(), &got, 2000));
+  EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got)), (Bytes{0x01, 0x02}));
+}
+
 TEST_F(HidrawUmockdev, ExchangesRequestAndAnswer) {
   const int peer = Plug(headset_[0]);
   ASSERT_GE(peer, 0);
   HidDevice device(&backend_);
   ASSERT_TRUE(device.Open(PathOf(headset_[0], "#vid_0c76&pid_1630&mi_03"), true, true, true, false));
+  sim::DeviceFirmware headset(sim::Model::Headset);
+  headset.region(sim::Region::Memory)[0x100] = 0x5A;
   // Only now: the other end hangs up while nobody has the node open.
-  EchoResponder responder(peer);
+  FirmwareResponder responder(peer, std::move(headset));
 
-  for (const uint8_t command : {uint8_t{0x03}, uint8_t{0x05}}) {
-    SCOPED_TRACE(int{command});
-    std::array<uint8_t, 64> request{};
-    request[0] = 0x04;
-    request[3] = command;
-    request[4] = 0x10;
-    request[6] = 0x20;
+  struct Case {
+    uint8_t command;
+    uint8_t addressHigh;
+    uint8_t data;  // the first byte read
+  };
+  for (const Case& c : {Case{0x03, 0x00, 0xAA}, Case{0x05, 0x01, 0x5A}}) {
+    SCOPED_TRACE(int{c.command});
+    CommandFrame request = CommandFrame::Request(c.command, 0x10, static_cast<uint16_t>(c.addressHigh << 8));
+    request.SealChecksum();
     size_t written = 0;
-    ASSERT_TRUE(device.Write(request.data(), request.size(), &written, 1000));
+    ASSERT_TRUE(device.Write(request.bytes.data(), request.bytes.size(), &written, 1000));
     EXPECT_EQ(written, 64u);
     std::array<uint8_t, 64> answer{};
     size_t got = 0;
     ASSERT_TRUE(device.Read(answer.data(), answer.size(), &got, 2000));
     ASSERT_EQ(got, 64u);
     EXPECT_EQ(answer[0], 0x04);
-    EXPECT_EQ(answer[3], command);
-    EXPECT_EQ(answer[6], 0x20);
-    EXPECT_EQ(answer[8], 0x5A);
+    EXPECT_EQ(answer[3], c.command);
+    EXPECT_EQ(answer[6], c.addressHigh);
+    EXPECT_EQ(answer[7], 0x00) << "accepted";
+    EXPECT_EQ(answer[8], c.data);
   }
   EXPECT_EQ(responder.requests(), 2);
+}
+
+// The command protocol end to end over hidraw: the group of frames a header
+// read takes, answered by the simulated mouse's firmware.
+TEST_F(HidrawUmockdev, DeviceLinkReadsTheHeaderOverHidraw) {
+  const int peer = Plug(mouse_[1]);
+  ASSERT_GE(peer, 0);
+  DeviceLink link(&backend_);
+  link.ReadPauseMs = 0;
+  ASSERT_TRUE(link.Cable.Open(ConfigurationPath(), true, true, true, false));
+  link.IsOpen = 1;
+  link.SetLinkMode(1);
+  FirmwareResponder responder(peer, sim::DeviceFirmware(sim::Model::Mouse));
+
+  std::array<uint8_t, 34> header{};
+  EXPECT_EQ(link.BeginTransfer(), result::kSuccess);
+  EXPECT_EQ(link.ReadDeviceHeader(header), result::kSuccess);
+  EXPECT_EQ(link.EndTransfer(1), result::kSuccess);
+  EXPECT_EQ(header[0], 0xAA);
+  EXPECT_EQ(header[1], 0x55);
+  EXPECT_EQ(header[7], 22) << "initialised";
+  EXPECT_EQ(header[9] | header[10] << 8, 0x3395) << "sensor";
+  EXPECT_EQ(responder.requests(), 3) << "34 bytes fit one cable frame";
 }
 
 TEST_F(HidrawUmockdev, FlushDropsWhatIsQueued) {
