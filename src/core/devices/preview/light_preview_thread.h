@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,7 +56,9 @@ class MousePreviewRunner {
 
   // Starts the LightPreviewThread (a running one is stopped first); its tick count starts at 0.
   void Start();
-  // Stops it: sets the stop event, waits up to kStopBound and writes how it ended.
+  // Stops it: sets the stop event and wakes it, waits up to kStopBound and
+  // writes how it ended (WorkerThread's stop lines); the thread itself writes
+  // "MS灯光线程设定退出" as it leaves. Nothing happens when it is not running.
   void Stop();
   bool IsRunning() const { return thread_.Running(); }
   // The link or the same-mode flag changed: the thread looks at once.
