@@ -53,6 +53,17 @@ class DeviceLinkTest : public ::testing::Test {
 
   void SetFaults(const sim::Faults& faults) { ASSERT_TRUE(simulator_.SetFaults(0, faults)); }
 
+  // Another connection on the link's node sends a request: its answer lands
+  // in the link's input queue too, as a stray answer.
+  void QueueStrayAnswer(PathKind path, uint8_t code, uint8_t length = 0, uint16_t address = 0) {
+    HidDevice other(&simulator_);
+    ASSERT_TRUE(other.Open(simulator_.ConfigurationPath(0, path), true, true, true, false));
+    CommandFrame frame = CommandFrame::Request(code, length, address);
+    frame.SealChecksum();
+    ASSERT_TRUE(other.Write(frame.bytes.data(), frame.bytes.size(), nullptr, 1000));
+    simulator_.ClearTrace();
+  }
+
   sim::Simulator simulator_;
   test::TempDir home_;
 };
@@ -172,6 +183,49 @@ TEST_F(DeviceLinkTest, WrongEchoIsSentOnceMore) {
   EXPECT_EQ(status[0], simulator_.ReadRegion(0, sim::Region::Status)[0]);
 }
 
+TEST_F(DeviceLinkTest, LightStreamReadsOnceMoreOnAWrongEchoWithoutSendingAgain) {
+  auto link = OpenLink(PathKind::Receiver);
+  sim::Faults faults;
+  faults.badEcho = 1;
+  SetFaults(faults);
+  const std::vector<uint8_t> chunk(24, 0x21);  // one frame over the receiver
+  const auto start = std::chrono::steady_clock::now();
+  // The answer is not ours and no other comes: the second read times out.
+  EXPECT_EQ(link->StreamLightFrame(chunk), result::kReadFailed);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(490)) << "the quick receiver time-out";
+  EXPECT_EQ(Requests().size(), 1u) << "read again, not sent again";
+  EXPECT_EQ(simulator_.LightFrames(0), 1u) << "the device took the frame all the same";
+
+  // With a stray answer queued ahead of its own, the second read finds it.
+  QueueStrayAnswer(PathKind::Receiver, command::kBeginTransfer);
+  EXPECT_EQ(link->StreamLightFrame(chunk), result::kSuccess);
+  EXPECT_EQ(Requests().size(), 1u);
+}
+
+TEST_F(DeviceLinkTest, ReceiverDropsAnswersQueuedBeforeItsRequest) {
+  const std::vector<uint8_t> low = {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18};
+  const std::vector<uint8_t> high = {0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98};
+  ASSERT_TRUE(simulator_.WriteRegion(0, sim::Region::Memory, 0, low));
+  ASSERT_TRUE(simulator_.WriteRegion(0, sim::Region::Memory, 0x40, high));
+  for (PathKind path : {PathKind::Cable, PathKind::Receiver}) {
+    SCOPED_TRACE(path == PathKind::Cable ? "cable" : "receiver");
+    auto link = OpenLink(path);
+    QueueStrayAnswer(path, command::kReadStatus, 6, 0);
+    std::array<uint8_t, 8> out{};
+    EXPECT_EQ(link->ReadMemory(out, 0), result::kSuccess);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end()), low);
+    // The cable reads the stray answer first, and its echo costs a resend.
+    EXPECT_EQ(Requests().size(), path == PathKind::Cable ? 2u : 1u);
+  }
+  // A stray answer to the same command would even pass for the receiver's own.
+  auto link = OpenLink(PathKind::Receiver);
+  QueueStrayAnswer(PathKind::Receiver, command::kReadMemory, 8, 0x40);
+  std::array<uint8_t, 8> out{};
+  EXPECT_EQ(link->ReadMemory(out, 0), result::kSuccess);
+  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end()), low);
+  EXPECT_EQ(Requests().size(), 1u);
+}
+
 TEST_F(DeviceLinkTest, SilentDeviceIsAskedTwiceThenReadFails) {
   auto link = OpenLink(PathKind::Cable);
   sim::Faults faults;
@@ -218,7 +272,9 @@ TEST_F(DeviceLinkTest, ReceiverWithoutItsMouseAnswersNotLinked) {
   std::array<uint8_t, 8> bytes{};
   EXPECT_EQ(link->ReadMemory(bytes, 0), result::kNotLinked);
   EXPECT_EQ(Requests().size(), 1u) << "no second attempt";
-  EXPECT_FALSE(link->Hid2_4GDeviceIsLink());
+  ResultCode exchange = result::kReadFailed;
+  EXPECT_FALSE(link->Hid2_4GDeviceIsLink(&exchange));
+  EXPECT_EQ(exchange, result::kSuccess) << "the receiver did answer the question";
   std::ifstream log(LogFilePath());
   std::string line;
   std::getline(log, line);
@@ -226,8 +282,15 @@ TEST_F(DeviceLinkTest, ReceiverWithoutItsMouseAnswersNotLinked) {
 
   ASSERT_TRUE(simulator_.SetLinked(0, true));
   EXPECT_TRUE(link->Hid2_4GDeviceIsLink());
+  sim::Faults faults;
+  faults.refuse = {{command::kDeviceIsLink, 0xFE}};
+  SetFaults(faults);
+  EXPECT_FALSE(link->Hid2_4GDeviceIsLink(&exchange));
+  EXPECT_EQ(exchange, result::kBadChecksum) << "a refused question is no answer";
   auto cable = OpenLink(PathKind::Cable);
-  EXPECT_TRUE(cable->Hid2_4GDeviceIsLink());
+  exchange = result::kReadFailed;
+  EXPECT_TRUE(cable->Hid2_4GDeviceIsLink(&exchange));
+  EXPECT_EQ(exchange, result::kSuccess);
   EXPECT_TRUE(Requests().empty()) << "the cable needs no question";
 }
 
