@@ -17,6 +17,8 @@ using detail::NodeRef;
 Simulator::Simulator() : bus_(std::make_shared<Bus>()) {}
 
 Simulator::~Simulator() {
+  // Devices opened later without a backend must not reach a simulator that is gone.
+  if (&DefaultHidBackend() == this) SetDefaultHidBackend(nullptr);
   std::lock_guard lock(bus_->mutex);
   bus_->DetachAll();
 }

@@ -26,7 +26,8 @@ class Bus;
 // named "sim:<device index>:<cable|receiver>:if<interface number>".
 //
 // Every member is thread-safe. Connections hold the bus, so one that outlives
-// the simulator fails its reads and writes instead of crashing.
+// the simulator fails its reads and writes instead of crashing. Installed as
+// the default backend, it puts hidraw back when it is destroyed.
 class Simulator final : public HidBackend {
  public:
   Simulator();

@@ -356,6 +356,22 @@ TEST(SimulatorTest, ConnectionOutlivingTheSimulatorFails) {
   EXPECT_EQ(ReadNow(*connection, report, 2000), IoStatus::Failed);
 }
 
+TEST(SimulatorTest, DestroyingTheDefaultBackendPutsTheSystemBack) {
+  HidBackend& system = DefaultHidBackend();
+  {
+    Simulator simulator;
+    SetDefaultHidBackend(&simulator);
+    EXPECT_EQ(&DefaultHidBackend(), &simulator);
+  }
+  EXPECT_EQ(&DefaultHidBackend(), &system);
+
+  Simulator installed;
+  SetDefaultHidBackend(&installed);
+  { Simulator other; }
+  EXPECT_EQ(&DefaultHidBackend(), &installed) << "another simulator leaves the default alone";
+  SetDefaultHidBackend(nullptr);
+}
+
 TEST(SimulatorTest, LoadingAStateFileEndsOpenConnections) {
   Simulator simulator;
   simulator.AddDevices({{Model::Mouse, true, false}});
