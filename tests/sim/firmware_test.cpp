@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "core/link/command_frame.h"
+#include "sim/models.h"
 #include "sim/test_frames.h"
 
 namespace tr40::sim {
@@ -57,6 +59,11 @@ struct RegionAccess {
   uint8_t length;
 };
 
+// Test names: read_header, write_lightFrame, ...
+void PrintTo(const RegionAccess& access, std::ostream* out) {
+  *out << (access.write ? "write_" : "read_") << RegionName(access.region);
+}
+
 class RegionAccessTest : public ::testing::TestWithParam<RegionAccess> {};
 
 TEST_P(RegionAccessTest, ReachesTheLastBytesOfItsRegion) {
@@ -93,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         RegionAccess{0x0A, Region::Indexed, false, 2536, 24}, RegionAccess{0x0B, Region::Indexed, true, 2504, 56},
         RegionAccess{0x12, Region::LightFrame, true, 456, 56}, RegionAccess{0x15, Region::Macro, true, 2040, 8},
         RegionAccess{0x17, Region::Shoot, true, 4040, 56}, RegionAccess{0x1A, Region::Status, false, 0, 6},
-        RegionAccess{0x1B, Region::LedTable, false, 488, 24}));
+        RegionAccess{0x1B, Region::LedTable, false, 488, 24}),
+    ::testing::PrintToStringParamName());
 
 // Requests that must be turned away without touching anything.
 struct Refusal {
@@ -105,6 +113,8 @@ struct Refusal {
   bool sealed;
   uint8_t status;
 };
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 
 class RefusalTest : public ::testing::TestWithParam<Refusal> {};
 
@@ -273,6 +283,8 @@ struct ModelDefaults {
   size_t memorySize;
 };
 
+void PrintTo(const ModelDefaults& defaults, std::ostream* out) { *out << ModelName(defaults.model); }
+
 class ModelDefaultsTest : public ::testing::TestWithParam<ModelDefaults> {};
 
 TEST_P(ModelDefaultsTest, HeaderAndSizes) {
@@ -294,7 +306,8 @@ INSTANTIATE_TEST_SUITE_P(Models, ModelDefaultsTest,
                          ::testing::Values(ModelDefaults{Model::Mouse, 16, 16, 1024},
                                            ModelDefaults{Model::Keyboard, 126, 16, 512},
                                            ModelDefaults{Model::Pad, 0, 0, 512},
-                                           ModelDefaults{Model::Headset, 0, 0, 512}));
+                                           ModelDefaults{Model::Headset, 0, 0, 512}),
+                         ::testing::PrintToStringParamName());
 
 TEST(FirmwareDefaultsTest, KeyboardSlotsHoldTheirKeysOverTheirLeds) {
   DeviceFirmware firmware(Model::Keyboard);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ostream>
 #include <thread>
 
 #include "core/link/hid_device.h"
@@ -34,6 +35,11 @@ struct InterfaceLayout {
   uint8_t number;
   std::vector<Collection> collections;
 };
+
+// Test names: mouse_if0, headset_if3, ...
+void PrintTo(const InterfaceLayout& layout, std::ostream* out) {
+  *out << ModelName(layout.model) << "_if" << int{layout.number};
+}
 
 class DescriptorTest : public ::testing::TestWithParam<InterfaceLayout> {};
 
@@ -69,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InterfaceLayout{Model::Keyboard, 1, {Keyboard(6), kMouse, kSystemControl, kConfiguration}},
                       InterfaceLayout{Model::Pad, 0, {Keyboard(2), kMouse, kNotification, kSystemControl}},
                       InterfaceLayout{Model::Pad, 1, {Keyboard(6), kMouse, kSystemControl, kConfiguration}},
-                      InterfaceLayout{Model::Headset, 3, {{0x0C, 0x01, 4, 64, 64}}}));
+                      InterfaceLayout{Model::Headset, 3, {{0x0C, 0x01, 4, 64, 64}}}),
+    ::testing::PrintToStringParamName());
 
 // The whole way a program goes: enumerate, open the paths of the two
 // interfaces it uses, exchange a frame, receive a notification.

@@ -2,13 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string_view>
+
 namespace tr40::sim {
 namespace {
+
+// A test name that spells the spec out: "mouse:cable+receiver" is
+// mouse_cable_and_receiver.
+void PrintSpecName(std::string_view text, std::ostream* out) {
+  if (text.empty()) *out << "nothing";
+  for (const char c : text) {
+    switch (c) {
+      case ':':
+        *out << '_';
+        break;
+      case '+':
+        *out << "_and_";
+        break;
+      case ',':
+        *out << "_then_";
+        break;
+      case ' ':
+        break;
+      default:
+        *out << c;
+    }
+  }
+}
 
 struct GoodSpec {
   const char* text;
   std::vector<DeviceSpec> devices;
 };
+
+void PrintTo(const GoodSpec& spec, std::ostream* out) { PrintSpecName(spec.text, out); }
 
 class GoodSpecTest : public ::testing::TestWithParam<GoodSpec> {};
 
@@ -32,12 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 {Model::Keyboard, true, false},
                                 {Model::Pad, true, false},
                                 {Model::Headset, true, false}}},
-                      GoodSpec{"mouse,mouse", {{Model::Mouse, true, false}, {Model::Mouse, true, false}}}));
+                      GoodSpec{"mouse,mouse", {{Model::Mouse, true, false}, {Model::Mouse, true, false}}}),
+    ::testing::PrintToStringParamName());
 
 struct BadSpec {
   const char* text;
   const char* mentions;  // the part of the message that tells what is wrong
 };
+
+void PrintTo(const BadSpec& spec, std::ostream* out) { PrintSpecName(spec.text, out); }
 
 class BadSpecTest : public ::testing::TestWithParam<BadSpec> {};
 
@@ -56,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Simulate, BadSpecTest,
                                            BadSpec{"mouse:usb", "usb"}, BadSpec{"mouse:", "path"},
                                            BadSpec{"mouse:cable+", "path"}, BadSpec{"pad:receiver", "receiver"},
                                            BadSpec{"headset:cable+receiver", "receiver"},
-                                           BadSpec{"mouse:cable+cable", "twice"}));
+                                           BadSpec{"mouse:cable+cable", "twice"}),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace tr40::sim

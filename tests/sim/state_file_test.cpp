@@ -129,6 +129,8 @@ struct BadFile {
   const char* mentions;  // the member or the fault the message must name
 };
 
+void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
+
 class BadStateFileTest : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadStateFileTest, IsRefusedAndNothingChanges) {
