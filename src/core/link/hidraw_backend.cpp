@@ -126,6 +126,11 @@ class HidrawConnection final : public HidConnection {
     for (;;) {
       const IoStatus ready = Wait(POLLOUT, deadline);
       if (ready != IoStatus::Ok) return ready;
+      // A limit of hidraw: poll always reports the node writable, and write()
+      // hands the report to the USB HID driver and blocks in the kernel until
+      // the device takes it or the driver's own time-out (seconds, with usbhid)
+      // passes, O_NONBLOCK or not. timeoutMs therefore bounds only the wait
+      // before the write, and Cancel cannot end a write already in the kernel.
       const ssize_t n = ::write(fd_, report.data(), report.size());
       if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
       // hidraw takes a report whole or not at all.
