@@ -8,7 +8,7 @@
 namespace tr40::sim {
 namespace {
 
-// A test name that spells the spec out: "mouse:cable+receiver" is
+// A test name that spells the --simulate list out: "mouse:cable+receiver" is
 // mouse_cable_and_receiver.
 void PrintSpecName(std::string_view text, std::ostream* out) {
   if (text.empty()) *out << "nothing";
