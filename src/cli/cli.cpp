@@ -53,6 +53,10 @@ int Dispatch(const Context& context) {
   if (command == "set") return SetCommand(context);
   if (command == "light") return LightCommand(context);
   if (command == "battery") return BatteryCommand(context);
+  if (command == "profile") return ProfileCommand(context);
+  if (command == "macro") return MacroCommand(context);
+  if (command == "key") return KeyCommand(context);
+  if (command == "recoil") return RecoilCommand(context);
   return context.Fail(kExitUsage, "unknown command " + command + " (see --help)");
 }
 

@@ -12,5 +12,9 @@ int DpiCommand(const Context& context);
 int SetCommand(const Context& context);
 int LightCommand(const Context& context);
 int BatteryCommand(const Context& context);
+int ProfileCommand(const Context& context);
+int MacroCommand(const Context& context);
+int KeyCommand(const Context& context);
+int RecoilCommand(const Context& context);
 
 }  // namespace tr40::cli
