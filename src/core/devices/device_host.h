@@ -17,6 +17,7 @@ inline constexpr uint32_t kDeviceIsInitUi = 0xD05;  // WM_USB_MAINMESS_DEVICE_IS
 namespace strip_timer {
 inline constexpr int kDeviceRead = 1001;  // runs the full read
 inline constexpr int kResync = 1002;      // runs Resync
+inline constexpr int kKeepAlive = 1008;   // keeps a receiver link awake
 }  // namespace strip_timer
 
 // What a device model needs of the window around it: the main window's

@@ -450,6 +450,7 @@ int CBrenvikMouseDevice::WriteKeyTable(int bank, std::vector<KeyAssignment> keys
 int CBrenvikMouseDevice::WriteKeys(int bank) { return WriteKeyTable(bank, keys_); }
 
 int CBrenvikMouseDevice::WriteMacros(const std::vector<int>& numbers) {
+  macroProblem_ = MacroProblem{};
   if (ConfigLink.IsOpen != 0) {
     if (!Guarded()) return 0;
     DeviceHeader header;
@@ -470,6 +471,15 @@ int CBrenvikMouseDevice::WriteMacros(const std::vector<int>& numbers) {
     macros.push_back(std::move(entry));
   }
   const MacroImagePlan plan = PlanMacroImage(macros, header_.MacroCapacity());
+  macroProblem_ = MacroProblem{plan.status, plan.count, -1};
+  if (plan.status == MacroImagePlan::Status::kTooManyEvents) {
+    for (size_t i = 0; i < macros.size(); ++i) {
+      if (macros[i].size() == plan.count) {
+        macroProblem_.macro = numbers[i];
+        break;
+      }
+    }
+  }
   if (!plan.Fits()) return static_cast<int>(plan.count);
 
   if (!Guarded()) return -1;

@@ -9,6 +9,7 @@
 #include "core/app/ui_queue.h"
 #include "core/app/worker_thread.h"
 #include "core/devices/mouse/key_table.h"
+#include "core/devices/mouse/macro_image.h"
 #include "core/devices/mouse/mouse_page_controls.h"
 #include "core/devices/mouse/settings_bank.h"
 #include "core/devices/usb_device.h"
@@ -127,6 +128,14 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   MousePreviewRunner& Preview() { return *preview_; }
   // Work the notification readers hand to the UI thread.
   UiQueue WorkForUi;
+  // Why the last WriteMacros sent nothing: the plan's verdict, and for a
+  // macro with too many steps its position in macro.config.
+  struct MacroProblem {
+    MacroImagePlan::Status status = MacroImagePlan::Status::kFits;
+    size_t count = 0;
+    int macro = -1;
+  };
+  const MacroProblem& LastMacroProblem() const { return macroProblem_; }
   // Whether the last ReadDeviceData found a usable, initialised mouse.
   bool DeviceUsable() const { return deviceUsable_; }
   // The result of the last device transfer (1, or a failure code).
@@ -172,6 +181,7 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   std::array<uint8_t, 6> batteryReport_{};
   ResultCode lastResult_ = result::kSuccess;
   bool deviceUsable_ = false;
+  MacroProblem macroProblem_;
   std::unique_ptr<MousePreviewRunner> preview_;
   WorkerThread cableReader_;
   WorkerThread receiverReader_;
