@@ -113,8 +113,10 @@ int RecoilCommand(const Context& context) {
   const int sent = mouse.WriteRecoilPatterns();
   status = session.Finish(context, "sending the recoil patterns to");
   if (status == kExitOk && sent != 1) {
-    return context.Fail(kExitDeviceError, sent == 0 ? "the recoil patterns were not sent: the mouse is not linked"
-                                                    : "the mouse went away while the recoil patterns were sent");
+    // The transfer ends with its own exchange, so a refused or lost download
+    // can leave a successful last result behind.
+    return context.Fail(kExitDeviceError, sent == 0 ? "the recoil patterns were not sent: the mouse is not reachable"
+                                                    : "the mouse did not take the recoil patterns");
   }
   return status;
 }
