@@ -48,10 +48,12 @@ int DeviceSession::Open(const Context& context, const std::string& name) {
       return context.Fail(kExitDeviceError, "reading " + attached_->name + ": " + DescribeResult(last) + " (" +
                                                 std::to_string(last) + ")");
     }
-    char marker[8];
-    std::snprintf(marker, sizeof marker, "%d", mouse_->Header().InitMarker());
-    return context.Fail(kExitDeviceError, attached_->name + " reports an unknown memory layout (header marker " +
-                                              marker + "); it was left as it is");
+    const DeviceHeader& header = mouse_->Header();
+    const std::string why = header.Initialised()
+                                ? "its key table has " + std::to_string(header.SlotCount()) + " slots, more than fit"
+                                : "header marker " + std::to_string(header.InitMarker());
+    return context.Fail(kExitDeviceError, attached_->name + " reports a memory layout this program does not know (" +
+                                              why + "); its settings were not read");
   }
   return kExitOk;
 }

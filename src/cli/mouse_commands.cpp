@@ -1,5 +1,6 @@
 // The mouse's device commands: each does the full read, then what the
 // matching page control does, then prints the state.
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <ostream>
@@ -92,6 +93,10 @@ int DpiCommand(const Context& context) {
   if (int status = session.Open(context, args[0])) return status;
   CBrenvikMouseDevice& mouse = *session.Mouse();
   const std::string check = MousePageControls::Row("DPI_enable_check_", row);
+  // A switched-off stage's row cannot be used on the page until it is switched on.
+  if (action != "enable" && !session.Page().IsEnabled(MousePageControls::Row("DPI_layout_", row))) {
+    return context.Fail(kExitUsage, "stage " + args[2] + " is switched off; switch it on first");
+  }
   if (action == "set") {
     session.Page().SetText(MousePageControls::Row("DPI_edit_", row), std::to_string(*dpi));
     mouse.OnDpiEditDone(row);
@@ -121,7 +126,7 @@ int SetCommand(const Context& context) {
   };
   static const Field kFields[] = {{"polling", 4},        {"liftoff", 1},           {"angle", 1},
                                   {"ripple", 1},         {"debounce", 255},        {"ble_sleep1", 65535},
-                                  {"ble_sleep2", 65535}, {"device_sleep1", 65535}, {"device_sleep2", 65535},
+                                  {"ble_sleep2", 255}, {"device_sleep1", 255}, {"device_sleep2", 255},
                                   {"logo", 255}};
   const Field* chosen = nullptr;
   for (const Field& f : kFields) {
@@ -173,8 +178,13 @@ int LightCommand(const Context& context) {
     std::string option;
     long value;
   };
+  // The lighting editor's controls, in the order the editor applies them.
+  static const char* const kOrder[] = {"--mode", "--brightness", "--speed", "--direction", "--multicolor", "--color"};
   std::vector<Change> changes;
   for (size_t i = 2; i + 1 < args.size(); i += 2) {
+    for (const Change& seen : changes) {
+      if (seen.option == args[i]) return context.Fail(kExitUsage, args[i] + " given twice");
+    }
     const std::string& option = args[i];
     const std::string& text = args[i + 1];
     std::optional<long> value;
@@ -194,10 +204,30 @@ int LightCommand(const Context& context) {
     changes.push_back({option, *value});
   }
 
+  std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+    auto rank = [](const std::string& option) {
+      return std::find_if(std::begin(kOrder), std::end(kOrder), [&](const char* o) { return option == o; }) -
+             std::begin(kOrder);
+    };
+    return rank(a.option) < rank(b.option);
+  });
+
   DeviceSession session;
   if (int status = session.Open(context, args[0])) return status;
   CBrenvikMouseDevice& mouse = *session.Mouse();
-  // Each control of the lighting editor is its own change, in this order.
+  for (const Change& change : changes) {
+    if (change.option != "--mode") continue;
+    // The editor offers the visible built-in effects and the custom ones.
+    const auto mode = static_cast<size_t>(change.value);
+    const auto& visible = mouse.EffectVisible();
+    const auto firstCustom = static_cast<size_t>(CBrenvikMouseDevice::kFirstCustomEffect);
+    const bool builtIn = mode < visible.size() && visible[mode];
+    const bool custom = mode >= firstCustom && mode - firstCustom < mouse.CustomEffectNames().size();
+    if (!builtIn && !custom) {
+      return BadValue(context, "mode", std::to_string(change.value), "an effect the mouse offers");
+    }
+  }
+  // Each control of the lighting editor is its own change.
   for (const Change& change : changes) {
     LightInfo light = mouse.GetLightState();
     const auto v = static_cast<uint8_t>(change.value);

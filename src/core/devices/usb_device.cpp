@@ -89,6 +89,11 @@ void CBrenvikUSBDevice::WithPreviewState(const std::function<void(PreviewState&)
   fn(preview_);
 }
 
+void CBrenvikUSBDevice::InspectPreviewState(const std::function<void(const PreviewState&)>& fn) {
+  std::lock_guard guard(previewLock_);
+  fn(preview_);
+}
+
 void CBrenvikUSBDevice::SetLightState(const LightInfo& light) {
   WithPreviewState([&](PreviewState& state) { state.light = light; });
 }

@@ -146,10 +146,12 @@ class CBrenvikUSBDevice {
   // under the lock that keeps it from the preview thread. A device class
   // whose preview thread owns the state routes this to it.
   virtual void WithPreviewState(const std::function<void(PreviewState&)>& fn);
+  // A read of the preview state; it changes nothing.
+  virtual void InspectPreviewState(const std::function<void(const PreviewState&)>& fn);
   template <class Result>
   Result ReadPreviewState(const std::function<Result(const PreviewState&)>& fn) {
     Result result{};
-    WithPreviewState([&](PreviewState& state) { result = fn(state); });
+    InspectPreviewState([&](const PreviewState& state) { result = fn(state); });
     return result;
   }
 

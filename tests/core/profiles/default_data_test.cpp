@@ -64,10 +64,18 @@ TEST(DefaultDataTest, MouseLightEffectsAreNamedWithCodes) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(json::Member(effects[i], "LightName").isString());
     EXPECT_TRUE(json::Member(effects[i], "visible").isBool());
-    EXPECT_EQ(json::ReadInt(effects[i], "value", -1), static_cast<int>(i));
+    // The mouse reads a code 4 back as 2, so no effect may use it.
+    EXPECT_NE(json::ReadInt(effects[i], "value", 4), 4);
     names.insert(json::ReadString(effects[i], "LightName"));
   }
   EXPECT_EQ(names.size(), 11u);
+
+  // The default profile's logo mode is the code of its effect.
+  const Json::Value profile = JsonFile().ReadJson(DefaultDataFile("mouse.Json"));
+  const Json::Value& section = json::ElementOf(profile, "Device", 0);
+  const int effect = json::ReadInt(json::Member(section, "LightInfo"), "SelectItem", -1);
+  EXPECT_EQ(json::ReadInt(json::Member(section, "SystemStages"), "Logoledmode", -1),
+            json::ReadInt(effects[static_cast<Json::ArrayIndex>(effect)], "value", -2));
 
   const Json::Value& areas = json::ElementOf(document, "AreaLightName", kMouseDeviceNumber);
   ASSERT_GT(json::ArraySize(areas), 0u);

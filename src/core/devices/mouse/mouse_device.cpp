@@ -48,6 +48,11 @@ CBrenvikMouseDevice::~CBrenvikMouseDevice() {
 
 void CBrenvikMouseDevice::WithPreviewState(const std::function<void(PreviewState&)>& fn) { preview_->Update(fn); }
 
+void CBrenvikMouseDevice::InspectPreviewState(const std::function<void(const PreviewState&)>& fn) {
+  // A read must not wake the preview thread: painting happens often.
+  preview_->Inspect(fn);
+}
+
 // ---------------------------------------------------------------- guards
 
 bool CBrenvikMouseDevice::Guarded() {
@@ -119,8 +124,10 @@ bool CBrenvikMouseDevice::ReadDeviceData() {
   header_ = header;
   (void)ConfigLink.EndTransfer(1);
 
+  headerUnknown_ = false;
   if (!header_.Initialised()) {
     if (!header_.IsNewDevice()) {
+      headerUnknown_ = true;
       Host().SendMessage(device_message::kDeviceIsInitUi, 0, 0);
       LogLine("ReadDeviceData>WM_USB_MAINMESS_DEVICE_IS_INITUI    0");
       return false;
@@ -135,7 +142,10 @@ bool CBrenvikMouseDevice::ReadDeviceData() {
   LogLine("ReadDeviceData>WM_USB_MAINMESS_DEVICE_IS_INITUI    1");
 
   (void)ConfigLink.BeginTransfer();
-  if (!ConfigLink.SetBlockSize(header_.SlotCount() * static_cast<int>(kKeySlotBytes))) return false;
+  if (!ConfigLink.SetBlockSize(header_.SlotCount() * static_cast<int>(kKeySlotBytes))) {
+    headerUnknown_ = true;  // a key table larger than a block: a layout we do not know
+    return false;
+  }
   std::array<uint8_t, kMaxKeyTableBytes> table{};
   if (Track(ConfigLink.ReadConfigBlock(table)) != result::kSuccess) return false;
   keyTable_ = table;
@@ -161,7 +171,8 @@ int CBrenvikMouseDevice::ReadSettings() {
     if (!Guarded()) return 0;
     std::array<uint8_t, 1> active{};
     if (Track(ConfigLink.ReadMemory(active, 0)) != result::kSuccess) return 0;
-    SettingsBank bank{};
+    // Chunks that fail leave the bytes of the copy already kept.
+    SettingsBank bank = bank_;
     const ResultCode read = Track(ConfigLink.ReadMemory(bank, active[0] * uint32_t{kSettingsBankStride}));
     // Over the cable a failed bank read is not fatal: the copy read is kept.
     if (read != result::kSuccess && ConfigLink.OnReceiver()) return 0;
@@ -194,7 +205,9 @@ int CBrenvikMouseDevice::ReadSettings() {
 void CBrenvikMouseDevice::ReadAll() {
   ReadDeviceData();
   LoadProfile();
-  ReadSettings();
+  // A mouse whose header we do not know may hold anything at the bank's
+  // place: its bytes must not become the user's profile.
+  if (!headerUnknown_) ReadSettings();
   RefreshPage();
   preview_->Start();
 }
@@ -250,13 +263,16 @@ int CBrenvikMouseDevice::LoadProfile() {
 
 void CBrenvikMouseDevice::ReloadProfile() {
   LoadProfileFiles();
-  record_.LoadSection(record_.GetDefaultPath());
+  // The default section goes into the current profile's file; the shipped
+  // default file itself is only read.
+  const Json::Value defaults = JsonFile().ReadJson(record_.GetDefaultPath());
+  record_.WriteSection(json::ElementOf(defaults, "Device", record_.GetDeviceIndex()), record_.GetProfilePath());
+  record_.LoadSection(record_.GetProfilePath());
   record_.LoadLightConfig(record_.GetLightConfigPath());
   keys_ = record_.GetKeyList();
   stages_ = record_.GetDpiStages();
   settings_ = record_.GetMouseSettings();
   ApplyProfileState();
-  record_.SetProfilePath(UserDataFolder() / (ProfileId + ".Json"));
   SaveProfile();
   RefreshPage();
 }
@@ -389,6 +405,9 @@ void CBrenvikMouseDevice::RefreshPage() {
     controls_.ShowDpiCode(row, StoredCode(stage, sensor.sensorId), sensor, current);
     controls_.SetDpiColour(row, Opaque(stage.red, stage.green, stage.blue));
   }
+  // A later row's enable rule makes every check clickable again: the marks
+  // of the current row and the last enabled one are set once all rows are shown.
+  controls_.ApplyRowLocks(current);
   controls_.SelectPollingRate(settings_[MouseSettings::kPollingRate]);
   for (int which = 0; which < 4; ++which) {
     controls_.SetSleep(which, settings_[static_cast<MouseSettings::Word>(MouseSettings::kBleSleep1 + which)]);
@@ -401,10 +420,10 @@ void CBrenvikMouseDevice::RefreshPage() {
 
   const int effect = mirror_.effect;
   std::string effectName;
-  if (effect < 12 && static_cast<size_t>(effect) < effectNames_.size()) {
+  if (effect < kFirstCustomEffect && static_cast<size_t>(effect) < effectNames_.size()) {
     effectName = Page().Translate(effectNames_[static_cast<size_t>(effect)]);
-  } else if (effect >= 12 && static_cast<size_t>(effect - 12) < customNames_.size()) {
-    effectName = customNames_[static_cast<size_t>(effect - 12)];
+  } else if (effect >= kFirstCustomEffect && static_cast<size_t>(effect - kFirstCustomEffect) < customNames_.size()) {
+    effectName = customNames_[static_cast<size_t>(effect - kFirstCustomEffect)];
   }
   Page().SetToolTip("logo", "Logo",
                     Page().Translate("Light_Set") + "\n" + Page().Translate("Overall_Light_Set") + effectName);
@@ -436,6 +455,7 @@ int CBrenvikMouseDevice::WriteKeyTable(int bank, std::vector<KeyAssignment> keys
   if (ConfigLink.OnReceiver() && !ConfigLink.Hid2_4GDeviceIsLink()) return 0;
   DeviceHeader header;
   if (Track(ConfigLink.ReadDeviceHeader(header.bytes)) != result::kSuccess) return 0;
+  header_ = header;
   const uint8_t slots = header_.SlotCount();
   const std::vector<uint8_t> table = BuildKeyTable(keyTable_, slots, keys, slotMap_, MacroCount());
   if (!Guarded()) return 0;
@@ -508,6 +528,7 @@ int CBrenvikMouseDevice::WriteRecoilPatterns() {
   const ResultCode written = Track(ConfigLink.WriteShootData(image));
   if (!Guarded()) return -1;
   Track(ConfigLink.EndTransfer(1));
+  if (written != result::kSuccess) Track(written);  // the failed write is what the caller must hear about
   return written == result::kSuccess ? 1 : -1;
 }
 

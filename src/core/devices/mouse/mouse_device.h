@@ -121,6 +121,10 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   const std::vector<std::string>& MacroNames() const { return macroNames_; }
   const std::vector<std::string>& EffectNames() const { return effectNames_; }
   const std::vector<int32_t>& EffectCodes() const { return effectCodes_; }
+  const std::vector<bool>& EffectVisible() const { return effectVisible_; }
+  const std::vector<std::string>& CustomEffectNames() const { return customNames_; }
+  // Effect indexes of the custom effects start here.
+  static constexpr int kFirstCustomEffect = 12;
   const std::array<uint8_t, 6>& LastBatteryReport() const { return batteryReport_; }
   CMouseProfiledata& Record() { return record_; }
   ProfileList& Profiles() { return profiles_; }
@@ -138,6 +142,9 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   const MacroProblem& LastMacroProblem() const { return macroProblem_; }
   // Whether the last ReadDeviceData found a usable, initialised mouse.
   bool DeviceUsable() const { return deviceUsable_; }
+  // The header was read but describes a memory we do not know (a foreign
+  // marker, or a key table larger than a block).
+  bool HeaderUnknown() const { return headerUnknown_; }
   // The result of the last device transfer (1, or a failure code).
   ResultCode LastResult() const { return lastResult_; }
   // The value the page table hands to the mouse (-1).
@@ -146,6 +153,7 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
  protected:
   // The preview thread owns the preview state.
   void WithPreviewState(const std::function<void(PreviewState&)>& fn) override;
+  void InspectPreviewState(const std::function<void(const PreviewState&)>& fn) override;
 
  private:
   // Runs a transfer step only when the device is reachable: open, and on the
@@ -181,6 +189,7 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   std::array<uint8_t, 6> batteryReport_{};
   ResultCode lastResult_ = result::kSuccess;
   bool deviceUsable_ = false;
+  bool headerUnknown_ = false;
   MacroProblem macroProblem_;
   std::unique_ptr<MousePreviewRunner> preview_;
   WorkerThread cableReader_;

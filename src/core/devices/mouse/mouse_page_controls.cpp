@@ -54,7 +54,21 @@ int MousePageControls::ParseDpiEdit(int row, const SensorInfo& sensor) const {
   const long typed = std::strtol(text.c_str(), nullptr, 10);
   // Clamp to the int range first, so a huge number is limited like any other.
   const auto dpi = static_cast<int32_t>(std::clamp<long>(typed, INT32_MIN, INT32_MAX));
-  return CodeFromDpi(sensor, LimitTypedDpi(dpi));
+  // Below a sensor's base the conversion goes negative; the slider starts at 0.
+  return std::max(0, CodeFromDpi(sensor, LimitTypedDpi(dpi)));
+}
+
+void MousePageControls::ApplyRowLocks(int currentStage) {
+  int selected = 0, last = -1;
+  for (int k = 0; k < kDpiRows; ++k) {
+    const bool on = page_->IsSelected(Row("DPI_enable_check_", k));
+    page_->SetEnabled(Row("DPI_enable_check_", k), k != currentStage);
+    if (on) {
+      ++selected;
+      last = k;
+    }
+  }
+  if (selected == 1) page_->SetEnabled(Row("DPI_enable_check_", last), false);
 }
 
 void MousePageControls::SelectDpiStage(int row) {

@@ -25,6 +25,8 @@ class MousePageControls {
   void ShowDpiCode(int row, int code, const SensorInfo& sensor, int currentStage);
   int GetDpiCode(int row) const;
   int ParseDpiEdit(int row, const SensorInfo& sensor) const;
+  // The current stage's check cannot be cleared, nor the last enabled one's.
+  void ApplyRowLocks(int currentStage);
   void SelectDpiStage(int row);
   uint32_t GetDpiColour(int row) const;
   void SetDpiColour(int row, uint32_t argb);

@@ -211,5 +211,44 @@ TEST_F(MouseDeviceTest, BankNotificationsReachThePageThroughTheUiQueue) {
   mouse->StopSync(2);  // ends the reader's unlimited read
 }
 
+TEST_F(MouseDeviceTest, EveryEffectComesBackFromTheMouseAsItWasChosen) {
+  auto mouse = Attach(PathKind::Cable);
+  mouse->ReadAll();
+  ASSERT_FALSE(mouse->EffectCodes().empty());
+  for (size_t i = 0; i < mouse->EffectCodes().size(); ++i) {
+    SCOPED_TRACE(i);
+    LightInfo light = mouse->GetLightState();
+    light.mode = static_cast<uint8_t>(i);
+    mouse->OnLightChanged(light);
+    mouse->ReadSettings();
+    EXPECT_EQ(mouse->GetLightState().mode, i);
+    EXPECT_EQ(mouse->Mirror().effect, i);
+  }
+}
+
+TEST_F(MouseDeviceTest, BankReadCutShortKeepsWhatWasKnown) {
+  auto mouse = Attach(PathKind::Cable);
+  mouse->ReadAll();
+  const uint16_t sleep = mouse->Settings()[MouseSettings::kDeviceSleep2];
+  ASSERT_NE(sleep, 0);
+  sim::Faults faults;
+  faults.unplugAfter = 2;  // the bank number and the first half of the bank arrive
+  ASSERT_TRUE(simulator_.SetFaults(0, faults));
+  mouse->Resync();
+  EXPECT_EQ(mouse->Settings()[MouseSettings::kDeviceSleep2], sleep);
+  const Json::Value profile = JsonFile().ReadJson(mouse->GetProfileFileName());
+  EXPECT_EQ(profile["Device"][0]["ReportStages"]["device_sleep2"].asInt(), sleep);
+}
+
+TEST_F(MouseDeviceTest, UnknownLayoutIsNotReadIntoTheProfile) {
+  auto mouse = Attach(PathKind::Cable);
+  SetHeaderByte(7, 5);
+  ASSERT_TRUE(simulator_.WriteRegion(0, sim::Region::Memory, 11, std::vector<uint8_t>{0x77}));
+  mouse->ReadAll();
+  EXPECT_TRUE(mouse->HeaderUnknown());
+  const Json::Value profile = JsonFile().ReadJson(mouse->GetProfileFileName());
+  EXPECT_NE(profile["Device"][0]["ReportStages"]["StageActive"].asInt(), 0x77);
+}
+
 }  // namespace
 }  // namespace tr40
