@@ -496,6 +496,7 @@ int CBrenvikMouseDevice::WriteMacros(const std::vector<int>& numbers) {
     for (size_t i = 0; i < macros.size(); ++i) {
       if (macros[i].size() == plan.count) {
         macroProblem_.macro = numbers[i];
+        macroProblem_.name = index.entries[static_cast<size_t>(numbers[i])].name;
         break;
       }
     }

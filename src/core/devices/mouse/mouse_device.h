@@ -138,6 +138,7 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
     MacroImagePlan::Status status = MacroImagePlan::Status::kFits;
     size_t count = 0;
     int macro = -1;
+    std::string name;  // that macro's name
   };
   const MacroProblem& LastMacroProblem() const { return macroProblem_; }
   // Whether the last ReadDeviceData found a usable, initialised mouse.
