@@ -491,7 +491,7 @@ int CBrenvikMouseDevice::WriteMacros(const std::vector<int>& numbers) {
     macros.push_back(std::move(entry));
   }
   const MacroImagePlan plan = PlanMacroImage(macros, header_.MacroCapacity());
-  macroProblem_ = MacroProblem{plan.status, plan.count, -1};
+  macroProblem_ = MacroProblem{plan.status, plan.count, -1, {}};
   if (plan.status == MacroImagePlan::Status::kTooManyEvents) {
     for (size_t i = 0; i < macros.size(); ++i) {
       if (macros[i].size() == plan.count) {
