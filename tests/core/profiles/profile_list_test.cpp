@@ -359,8 +359,8 @@ TEST_F(ProfileListTest, ResetKeepsNameAndIdAndAHeadsetsOwnEqualiserPresets) {
     Json::Value profile = ReadDocument(Profile("id1"));
     profile["Device"][0]["KeyInfo"] = "changed";
     if (c.hasPresets) {
-      profile["Device"][0]["CustomEQNameInfo"] = Json::Value(Json::arrayValue).append("Mine");
-      profile["Device"][0]["CustomEQHzValueInfo"] = Json::Value(Json::arrayValue).append(3);
+      profile["Device"][0]["CustomEQNameInfo"][0] = "Mine";
+      profile["Device"][0]["CustomEQHzValueInfo"][0][0] = 3;
     }
     ASSERT_EQ(JsonFile().WriteJson(profile, Profile("id1")), 0);
 
