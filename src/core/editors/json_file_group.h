@@ -23,6 +23,7 @@ namespace tr40 {
 class JsonFileGroup {
  public:
   explicit JsonFileGroup(const JsonFile& writer) : writer_(writer) {}
+  explicit JsonFileGroup(const JsonFile&& writer) = delete;  // it must outlive the group
   JsonFileGroup(const JsonFileGroup&) = delete;
   JsonFileGroup& operator=(const JsonFileGroup&) = delete;
 

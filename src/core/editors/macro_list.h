@@ -101,6 +101,7 @@ class MacroList {
  public:
   // `files` reads and writes the documents (tests hand in one whose writes fail).
   explicit MacroList(std::filesystem::path folder, const JsonFile& files = DefaultFiles());
+  MacroList(std::filesystem::path folder, const JsonFile&& files) = delete;  // it must outlive the list
 
   // Reads "macro.config"; a missing or damaged file is an empty list.
   void Load();
