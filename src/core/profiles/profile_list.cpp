@@ -150,8 +150,8 @@ void ProfileList::ReloadListDocument() {
   json::MakeObject(listDocument_);
 }
 
-// The id of entry `index` in the list document; the one loaded when the
-// document's cannot name a file.
+// The id of entry `index` in the list document, or the id the list was
+// loaded with when the document's cannot name a file.
 std::string ProfileList::EntryId(int index) const {
   const Json::Value& entry = json::ElementOf(listDocument_, "profilelist", index);
   return UsableEntry(entry) ? json::ReadString(entry, "profileUUID") : entries_[static_cast<size_t>(index)].id;
