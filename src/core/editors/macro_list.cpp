@@ -12,6 +12,8 @@
 #include <system_error>
 
 #include "core/editors/json_file_group.h"
+#include "core/editors/key_function_macros.h"
+#include "core/editors/key_tables.h"
 #include "core/profiles/basic_profiledata.h"
 #include "core/profiles/json_read.h"
 #include "core/profiles/profile_name.h"
@@ -19,11 +21,8 @@
 namespace tr40 {
 namespace {
 
-constexpr uint8_t kKindMacro = 0x70;
-constexpr uint8_t kKindMacroRepeated = 0x71;
-
 bool BoundToMacro(const KeyFunction& function) {
-  return function.kind == kKindMacro || function.kind == kKindMacroRepeated;
+  return function.kind == key_kind::kMacro || function.kind == key_kind::kMacroRepeated;
 }
 
 bool NameTaken(std::string_view name, const std::vector<std::string>& names) {
@@ -183,21 +182,6 @@ bool UsesMacro(const std::vector<KeyAssignment>& keys, int position) {
   });
 }
 
-bool RenumberMacroKeys(std::vector<KeyAssignment>& keys, int deleted) {
-  bool changed = false;
-  for (KeyAssignment& key : keys) {
-    if (!BoundToMacro(key.current.function)) continue;
-    if (key.current.function.param1 == deleted) {
-      key.current = key.defaults;
-      changed = true;
-    } else if (key.current.function.param1 > deleted) {
-      --key.current.function.param1;
-      changed = true;
-    }
-  }
-  return changed;
-}
-
 // ---------------------------------------------------------------- the list
 
 MacroList::MacroList(std::filesystem::path folder, const JsonFile& files)
@@ -283,7 +267,7 @@ MacroResult MacroList::Delete(int position, const DeviceProfiles& profiles,
     scan.SetDeviceIndex(profiles.deviceIndex);
     scan.LoadSecondarySection(file);
     std::vector<KeyAssignment> keys = scan.GetSecondaryKeyList();
-    if (!RenumberMacroKeys(keys, position)) continue;
+    if (!RenumberKeysAfterMacroDeletion(keys, position)) continue;
     scan.SetSecondaryKeyList(keys);
     scan.SaveSecondary(file);
     group.Add(file, scan.TakeDocument());

@@ -57,11 +57,6 @@ bool ImportFileNameFits(const std::filesystem::path& file);
 // Whether a key of the list is bound to macro `position` (kinds 0x70, 0x71).
 bool UsesMacro(const std::vector<KeyAssignment>& keys, int position);
 
-// The key lists' side of deleting macro `deleted`: keys bound to it get their
-// default function back, keys bound to a later macro move down by one. True
-// when a key changed.
-bool RenumberMacroKeys(std::vector<KeyAssignment>& keys, int deleted);
-
 // ---- the list of a device
 
 // The outcome of a list operation.
@@ -124,7 +119,7 @@ class MacroList {
 
   // Asks kDeleteConfirm, and kDeleteInUse when `activeKeys` (the current
   // profile's keys) use the macro. Then the keys of every profile of
-  // `profiles` are renumbered and the entry removed from "macro.config", all
+  // `profiles` are renumbered (RenumberKeysAfterMacroDeletion) and the entry removed from "macro.config", all
   // or nothing (JsonFileGroup); only profiles whose keys change are written.
   // Last the ".mac" file is removed. The caller reloads its current profile.
   MacroResult Delete(int position, const DeviceProfiles& profiles, const std::vector<KeyAssignment>& activeKeys,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/editors/key_function_macros.h"
 #include "core/profiles/json_read.h"
 #include "core/profiles/profile_files.h"
 #include "support/temp_dir.h"
@@ -182,7 +183,7 @@ TEST(MacroKeysTest, DeletingMacroTwoOfFour) {
   };
   for (const auto& c : cases) {
     std::vector<KeyAssignment> keys = {Key(3, c.before, 0x100100)};
-    EXPECT_EQ(RenumberMacroKeys(keys, 2), c.before != c.after) << std::hex << c.before;
+    EXPECT_EQ(RenumberKeysAfterMacroDeletion(keys, 2), c.before != c.after) << std::hex << c.before;
     EXPECT_EQ(keys[0], Key(3, c.after, 0x100100)) << std::hex << c.before;
   }
   EXPECT_TRUE(UsesMacro({Key(0, 0x100100, 0), Key(1, 0x710205, 0)}, 2));

@@ -19,6 +19,7 @@ TEST(MacroRenderTest, RowOfEachKindOfStep) {
       {{true, 0x65, 10, "50"}, {kKeyboard, "keyboard_key_App", kDown, "", 50}},
       {{true, 0x00, 10, "50"}, {kKeyboard, "", kDown, "", 50}},  // no key has usage 0
       {{true, 0xE0, 10, "50"}, {kKeyboard, "", kDown, "", 50}},  // modifiers are Type 9
+      {{true, 0x104, 10, "50"}, {kKeyboard, "", kDown, "", 50}},  // not usage 4
       {{false, 0x20, 9, "50"}, {kKeyboard, "keyboard_key_RShift", kUp, "", 50}},
       {{true, 0x08, 9, "50"}, {kKeyboard, "keyboard_key_LWin", kDown, "", 50}},
       {{true, 0x03, 9, "50"}, {kKeyboard, "", kDown, "", 50}},  // a combination names no key
