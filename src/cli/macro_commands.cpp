@@ -1,13 +1,13 @@
 // tr40ctl macro DEV …: the macro list of the macro editor. Each command does
 // the full read, then what the editor's button does with every confirmation
 // answered OK, then prints the state.
+#include <json/reader.h>
+
 #include <charconv>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
-
-#include <json/reader.h>
 
 #include "cli/cli_messages.h"
 #include "cli/commands.h"
@@ -69,9 +69,9 @@ void PrintMacroText(const Context& context, const Json::Value& macro) {
   for (const Json::Value& value : macro["events"]) {
     const MacroEvent event = MacroEvent::FromJson(value);
     const MacroRowView view = RenderMacroEvent(event);
-    std::string what = view.keyNameId.empty() ? "type " + std::to_string(event.type) + " button " +
-                                                    std::to_string(event.button)
-                                              : english.Text(view.keyNameId);
+    std::string what = view.keyNameId.empty()
+                           ? "type " + std::to_string(event.type) + " button " + std::to_string(event.button)
+                           : english.Text(view.keyNameId);
     if (!view.actionText.empty()) what += " " + view.actionText;
     context.out << "    " << row++ << ": " << what << (event.down ? " down" : " up") << ", " << view.shownDelay
                 << " ms\n";
@@ -124,7 +124,7 @@ int MacroCommand(const Context& context) {
   const auto& args = context.options.args;
   if (args.size() < 2) return context.Fail(kExitUsage, std::string("usage: ") + kUsage);
   const std::string& action = args[1];
-  const size_t arity = action == "list" || action == "add"                             ? 2
+  const size_t arity = action == "list" || action == "add"                            ? 2
                        : action == "delete" || action == "show" || action == "import" ? 3
                        : action == "export"                                           ? 4
                                                                                       : 0;
@@ -185,7 +185,8 @@ int MacroCommand(const Context& context) {
   // renumbered on disk; the current profile is then read back so the device
   // object holds the new keys before they are sent.
   DeviceProfiles profiles;
-  for (const ProfileEntry& entry : mouse.Profiles().Entries()) profiles.files.push_back(mouse.Profiles().ProfilePath(entry.id));
+  for (const ProfileEntry& entry : mouse.Profiles().Entries())
+    profiles.files.push_back(mouse.Profiles().ProfilePath(entry.id));
   profiles.defaultProfile = mouse.Record().GetDefaultPath();
   profiles.deviceIndex = mouse.Record().GetDeviceIndex();
   const MacroResult deleted = macros.Delete(*index, profiles, mouse.Keys(), messages);

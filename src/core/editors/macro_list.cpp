@@ -34,7 +34,8 @@ bool NameTaken(std::string_view name, const std::vector<std::string>& names) {
 // refused, as the profile list refuses such names.
 bool UsableImportTitle(std::string_view title) {
   const std::optional<std::u32string> text = DecodeUtf8(title);
-  return text && std::none_of(text->begin(), text->end(), [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
+  return text &&
+         std::none_of(text->begin(), text->end(), [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -184,8 +185,7 @@ bool UsesMacro(const std::vector<KeyAssignment>& keys, int position) {
 
 // ---------------------------------------------------------------- the list
 
-MacroList::MacroList(std::filesystem::path folder, const JsonFile& files)
-    : folder_(std::move(folder)), files_(files) {}
+MacroList::MacroList(std::filesystem::path folder, const JsonFile& files) : folder_(std::move(folder)), files_(files) {}
 
 const JsonFile& MacroList::DefaultFiles() {
   static const JsonFile files;

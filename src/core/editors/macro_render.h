@@ -20,10 +20,10 @@ inline constexpr std::string_view kText = "macro_label_text_style";  // moves: t
 // language text id naming the key, button or move), the action label (down
 // or up icon, or a move's distance as text) and the delay edit.
 struct MacroRowView {
-  std::string_view keyStyle;    // empty for a Type the editor does not know
-  std::string_view keyNameId;   // language text id; empty when nothing matches
+  std::string_view keyStyle;   // empty for a Type the editor does not know
+  std::string_view keyNameId;  // language text id; empty when nothing matches
   std::string_view actionStyle;
-  std::string actionText;       // the distance of a move, else empty
+  std::string actionText;  // the distance of a move, else empty
   int shownDelay = kMinShownDelay;
   bool operator==(const MacroRowView&) const = default;
 };

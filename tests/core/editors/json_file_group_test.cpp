@@ -37,7 +37,7 @@ TEST(JsonFileGroupTest, ReplacesEveryFileKeepingItsMode) {
   WriteText(a, "old a");
   ASSERT_EQ(::chmod(a.c_str(), 0640), 0);
   const JsonFile files;
-    JsonFileGroup group(files);
+  JsonFileGroup group(files);
   group.Add(a, Doc(1));
   group.Add(b, Doc(2));  // a new file
   ASSERT_TRUE(group.Commit());
@@ -54,7 +54,8 @@ TEST(JsonFileGroupTest, ATargetThatCannotBeReplacedLeavesAllAsTheyWere) {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;  // the second target
   } cases[] = {
-      {"a folder", [](const auto& f) {
+      {"a folder",
+       [](const auto& f) {
          std::filesystem::create_directory(f);
          WriteText(f / "inside", "x");
        }},
@@ -64,8 +65,8 @@ TEST(JsonFileGroupTest, ATargetThatCannotBeReplacedLeavesAllAsTheyWere) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     const auto first = dir.path() / "first.Json";
-    const auto second = std::string(c.name) == "a folder" ? dir.path() / "second.Json"
-                                                          : dir.path() / "missing" / "second.Json";
+    const auto second =
+        std::string(c.name) == "a folder" ? dir.path() / "second.Json" : dir.path() / "missing" / "second.Json";
     const auto third = dir.path() / "third.Json";
     WriteText(first, "first");
     WriteText(third, "third");

@@ -149,15 +149,13 @@ TEST(MacroNamingTest, ImportFileNameLengths) {
     const char* file;
     bool fits;
   } cases[] = {
-      {"aa.mac", true},
-      {"/a/folder/that/is/long/aa.mac", true},  // only the name counts
-      {"abcdefghij.mac", true},                 // 10 and 14
-      {"abcdefghijk.mac", false},               // title of 11
-      {"abcdefghi.macr", true},                 // 9 and 14
-      {"abcdefghij.macr", false},               // 15 with the extension
-      {"abcdefghijklmn", false},                // no extension: the title is 14
-      {"abcdefghij", true},
-      {"äöüäöüäöüä.mac", true},      // 10 characters in 20 bytes
+      {"aa.mac", true},           {"/a/folder/that/is/long/aa.mac", true},  // only the name counts
+      {"abcdefghij.mac", true},                                             // 10 and 14
+      {"abcdefghijk.mac", false},                                           // title of 11
+      {"abcdefghi.macr", true},                                             // 9 and 14
+      {"abcdefghij.macr", false},                                           // 15 with the extension
+      {"abcdefghijklmn", false},                                            // no extension: the title is 14
+      {"abcdefghij", true},       {"äöüäöüäöüä.mac", true},                 // 10 characters in 20 bytes
       {"𝄞𝄞𝄞𝄞𝄞𝄞.mac", false},  // 6 characters beyond the BMP: 12 UTF-16 units
   };
   for (const auto& c : cases) EXPECT_EQ(ImportFileNameFits(c.file), c.fits) << c.file;
@@ -172,13 +170,10 @@ TEST(MacroKeysTest, DeletingMacroTwoOfFour) {
     uint32_t before;
     uint32_t after;
   } cases[] = {
-      {0x700200, 0x100100},  // on the deleted macro: its default
-      {0x710205, 0x100100},
-      {0x700300, 0x700200},  // later macros move down, parameter 2 kept
-      {0x710307, 0x710207},
-      {0x700103, 0x700103},  // earlier ones stay
-      {0x700000, 0x700000},
-      {0x200300, 0x200300},  // not a macro
+      {0x700200, 0x100100},                        // on the deleted macro: its default
+      {0x710205, 0x100100}, {0x700300, 0x700200},  // later macros move down, parameter 2 kept
+      {0x710307, 0x710207}, {0x700103, 0x700103},  // earlier ones stay
+      {0x700000, 0x700000}, {0x200300, 0x200300},  // not a macro
       {0x720300, 0x720300},
   };
   for (const auto& c : cases) {
@@ -336,9 +331,8 @@ TEST_F(MacroListTest, DeleteAsksAgainWhenTheActiveProfileUsesTheMacro) {
   const auto before = Snapshot(Folder());
   RecordingSink refuseSecond([](std::string_view key) { return key != macro_message::kDeleteInUse; });
   EXPECT_EQ(list.Delete(1, {{a}, {}, 0}, {Key(0, 0x700100, 0x100100)}, refuseSecond).status, MacroStatus::kCancelled);
-  EXPECT_EQ(refuseSecond.asked,
-            (std::vector<std::string>{std::string(macro_message::kDeleteConfirm),
-                                      std::string(macro_message::kDeleteInUse)}));
+  EXPECT_EQ(refuseSecond.asked, (std::vector<std::string>{std::string(macro_message::kDeleteConfirm),
+                                                          std::string(macro_message::kDeleteInUse)}));
   RecordingSink refuseFirst([](std::string_view) { return false; });
   EXPECT_EQ(list.Delete(1, {{a}, {}, 0}, {}, refuseFirst).status, MacroStatus::kCancelled);
   EXPECT_EQ(list.Delete(3, {{a}, {}, 0}, {}, sink_).status, MacroStatus::kNoMacro);
@@ -393,12 +387,12 @@ TEST_F(MacroListTest, BadImportsChangeNothing) {
     const char* file;
     MacroStatus status;
   } cases[] = {
-      {"missing.mac", MacroStatus::kUnreadable},   {"dir.mac", MacroStatus::kUnreadable},
-      {"fifo.mac", MacroStatus::kUnreadable},      {"big.mac", MacroStatus::kUnreadable},
-      {"empty.mac", MacroStatus::kNotAMacro},      {"nojson.mac", MacroStatus::kNotAMacro},
-      {"array.mac", MacroStatus::kNotAMacro},      {"noevents.mac", MacroStatus::kNotAMacro},
-      {"events.mac", MacroStatus::kNotAMacro},     {"a\nb.mac", MacroStatus::kBadName},
-      {"\xff\xfe.mac", MacroStatus::kBadName},     {"abcdefghijk.mac", MacroStatus::kBadName},
+      {"missing.mac", MacroStatus::kUnreadable}, {"dir.mac", MacroStatus::kUnreadable},
+      {"fifo.mac", MacroStatus::kUnreadable},    {"big.mac", MacroStatus::kUnreadable},
+      {"empty.mac", MacroStatus::kNotAMacro},    {"nojson.mac", MacroStatus::kNotAMacro},
+      {"array.mac", MacroStatus::kNotAMacro},    {"noevents.mac", MacroStatus::kNotAMacro},
+      {"events.mac", MacroStatus::kNotAMacro},   {"a\nb.mac", MacroStatus::kBadName},
+      {"\xff\xfe.mac", MacroStatus::kBadName},   {"abcdefghijk.mac", MacroStatus::kBadName},
   };
   MacroList list = Loaded();
   AddMacros(list, 1);

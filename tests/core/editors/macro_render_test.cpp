@@ -17,8 +17,8 @@ TEST(MacroRenderTest, RowOfEachKindOfStep) {
       {{true, 0x32, 10, "50"}, {kKeyboard, "keyboard_key_K42", kDown, "", 50}},
       {{true, 0x64, 10, "50"}, {kKeyboard, "keyboard_key_K45", kDown, "", 50}},
       {{true, 0x65, 10, "50"}, {kKeyboard, "keyboard_key_App", kDown, "", 50}},
-      {{true, 0x00, 10, "50"}, {kKeyboard, "", kDown, "", 50}},  // no key has usage 0
-      {{true, 0xE0, 10, "50"}, {kKeyboard, "", kDown, "", 50}},  // modifiers are Type 9
+      {{true, 0x00, 10, "50"}, {kKeyboard, "", kDown, "", 50}},   // no key has usage 0
+      {{true, 0xE0, 10, "50"}, {kKeyboard, "", kDown, "", 50}},   // modifiers are Type 9
       {{true, 0x104, 10, "50"}, {kKeyboard, "", kDown, "", 50}},  // not usage 4
       {{false, 0x20, 9, "50"}, {kKeyboard, "keyboard_key_RShift", kUp, "", 50}},
       {{true, 0x08, 9, "50"}, {kKeyboard, "keyboard_key_LWin", kDown, "", 50}},
@@ -45,9 +45,9 @@ TEST(MacroRenderTest, DelayShownWithinTenToMax) {
     const char* delay;
     int shown;
   } cases[] = {
-      {"0", 10},           {"", 10},         {"9", 10},         {"10", 10},   {"11", 11},
-      {"50", 50},          {"65534", 65534}, {"65535", 65535},  {"65536", 65535},
-      {"99999999999999999999999", 65535},    {"-5", 10},        {" 50", 10},  {"120ms", 120},
+      {"0", 10},  {"", 10},         {"9", 10},        {"10", 10},       {"11", 11},
+      {"50", 50}, {"65534", 65534}, {"65535", 65535}, {"65536", 65535}, {"99999999999999999999999", 65535},
+      {"-5", 10}, {" 50", 10},      {"120ms", 120},
   };
   for (const auto& c : cases) EXPECT_EQ(ShownMacroDelay(c.delay), c.shown) << "'" << c.delay << "'";
 }
