@@ -47,7 +47,7 @@ TEST(DefaultDataTest, MouseProfileHasFactoryButtonsStagesAndSettings) {
   }
   EXPECT_EQ(record.GetActiveDpiStage(), 1);
 
-  EXPECT_EQ(record.GetMouseSettings(), (MouseSettings{{5, 5, 1, 0, 2, 3, 0, 0, 0, 0, 2, 10, 2, 10, 2, 0}}));
+  EXPECT_EQ(record.GetMouseSettings(), (MouseSettings{{5, 5, 1, 0, 2, 3, 0, 0, 0, 0, 2, 10, 2, 10, 2, 1}}));
   EXPECT_EQ(record.GetLightInfo(), (LightInfo{1, 3, 2, 0, 1, 255, 0, 0, 0, 0, 0, 0, 0, 0}));
 
   const Json::Value document = JsonFile().ReadJson(DefaultDataFile("mouse.Json"));
