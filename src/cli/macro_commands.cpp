@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
+#include "core/devices/download_sequences.h"
 #include "core/editors/macro_list.h"
 #include "core/editors/macro_render.h"
 
@@ -104,20 +105,6 @@ int FinishMacro(const Context& context, DeviceSession& session, const std::strin
   return status;
 }
 
-// What the window does once a macro was deleted: the keys and macros go to
-// the mouse, then the profile is saved (the window's device write).
-int WriteKeysAndMacros(CBrenvikMouseDevice& mouse, CliMessages& messages) {
-  const int macros = mouse.WriteMacros(mouse.CollectMacroNumbers());
-  if (macros == 0 || macros == -1) {
-    if (macros == -1) messages.Show("message_text_7");
-    mouse.WriteKeys(0);
-    mouse.SaveProfile();
-  } else {
-    messages.ShowText(LanguageTable::English().Format("message_text_16", macros - 64));
-  }
-  return macros;
-}
-
 }  // namespace
 
 int MacroCommand(const Context& context) {
@@ -193,7 +180,7 @@ int MacroCommand(const Context& context) {
   if (deleted.status != MacroStatus::kDone) return Refused(context, deleted, subject);
   mouse.LoadProfile();
   mouse.RefreshPage();
-  const int written = WriteKeysAndMacros(mouse, messages);
+  const int written = DeviceWrite(mouse, messages);
   const int status = FinishMacro(context, session, "deleting a macro of");
   return status == kExitOk && written != 0 ? kExitDeviceError : status;
 }
