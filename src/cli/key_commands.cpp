@@ -111,10 +111,9 @@ int KeyCommand(const Context& context) {
 
   std::vector<KeyAssignment> keys = mouse.Keys();
   keys[index].current.function = chosen;
-  mouse.Record().SetKeyList(keys);
-  // The mouse takes its key list from the profile.
-  mouse.SaveProfile();
-  mouse.LoadProfile();
+  // As the editor stores it: the device's list and the record; the file is
+  // saved by the device write once the macros fit.
+  mouse.SetKeys(keys);
   mouse.RefreshPage();
 
   CliMessages messages(context.err);

@@ -6,6 +6,7 @@
 #include "core/app/log.h"
 #include "core/devices/mouse/macro_image.h"
 #include "core/devices/preview/light_preview_thread.h"
+#include "core/editors/key_function_names.h"
 #include "core/editors/macro_file.h"
 #include "core/link/device_kind.h"
 #include "core/profiles/json_read.h"
@@ -162,7 +163,55 @@ bool CBrenvikMouseDevice::ReadDeviceData() {
   return true;
 }
 
-void CBrenvikMouseDevice::BuildKeySlotMap() { slotMap_ = tr40::BuildKeySlotMap(keyTable_, header_.SlotCount()); }
+namespace {
+
+constexpr const char* kSlotMapFile = "KeySlotMap.json";
+
+// Every button found, each in a slot of its own.
+bool CompleteSlotMap(const KeySlotMap& map) {
+  std::array<bool, 256> used{};
+  for (size_t button = 0; button < kMouseButtonCount; ++button) {
+    if (button >= map.size() || map[button] == kNoKeySlot || used[map[button]]) return false;
+    used[map[button]] = true;
+  }
+  return true;
+}
+
+KeySlotMap LoadRememberedSlots(const std::filesystem::path& file, uint8_t slots) {
+  const Json::Value document = JsonFile().ReadJson(file);
+  if (json::ReadInt(document, "slots", -1) != slots) return {};
+  const Json::Value& entries = json::Member(document, "map");
+  KeySlotMap map(std::max<size_t>(slots, kMouseButtonCount), kNoKeySlot);
+  for (Json::ArrayIndex i = 0; i < json::ArraySize(entries) && i < map.size(); ++i) {
+    const int slot = json::AsInt(entries[i], -1);
+    if (slot < 0 || slot >= slots) return {};
+    map[i] = static_cast<uint8_t>(slot);
+  }
+  return CompleteSlotMap(map) ? map : KeySlotMap{};
+}
+
+}  // namespace
+
+void CBrenvikMouseDevice::BuildKeySlotMap() {
+  const uint8_t slots = header_.SlotCount();
+  slotMap_ = tr40::BuildKeySlotMap(keyTable_, slots);
+  // The table holds each button's current function, so once a button was
+  // given another function its factory code is gone (and a button given
+  // another button's code would be found in that button's slot). The map
+  // found while the table still held every factory code is remembered and
+  // used from then on.
+  const std::filesystem::path file = UserDataFolder() / kSlotMapFile;
+  if (KeySlotMap remembered = LoadRememberedSlots(file, slots); !remembered.empty()) {
+    slotMap_ = std::move(remembered);
+    return;
+  }
+  if (!CompleteSlotMap(slotMap_)) return;
+  Json::Value document(Json::objectValue);
+  document["slots"] = slots;
+  Json::Value& map = document["map"] = Json::Value(Json::arrayValue);
+  for (size_t button = 0; button < kMouseButtonCount; ++button) map.append(slotMap_[button]);
+  JsonFile().WriteJson(document, file);
+}
 
 int CBrenvikMouseDevice::ReadSettings() {
   mirrorBackup_ = mirror_;
@@ -369,6 +418,11 @@ bool CBrenvikMouseDevice::PurgeMissingMacros() {
   return changed;
 }
 
+void CBrenvikMouseDevice::SetKeys(std::vector<KeyAssignment> keys) {
+  keys_ = std::move(keys);
+  record_.SetKeyList(keys_);
+}
+
 void CBrenvikMouseDevice::SelectKey(int index) {
   CBrenvikUSBDevice::SelectKey(index);
   ShowFunctionPanel(2);
@@ -379,16 +433,8 @@ void CBrenvikMouseDevice::SelectKey(int index) {
 void CBrenvikMouseDevice::RebuildKeyInfo() {
   std::vector<std::string> names;
   names.reserve(keys_.size());
-  for (const KeyAssignment& key : keys_) {
-    const KeyFunction f = key.current.function;
-    if ((f.kind == 0 || f.kind == 0x20) && f.param1 == 0 && f.param2 == 0) {
-      names.push_back(Page().Translate("close_text"));
-    } else {
-      char code[8];
-      std::snprintf(code, sizeof code, "%06x", f.Packed());
-      names.emplace_back(code);
-    }
-  }
+  const auto translate = [this](std::string_view key) { return Page().Translate(key); };
+  for (const KeyAssignment& key : keys_) names.push_back(KeyFunctionDisplayName(key.current.function, translate));
   Page().ShowKeyInfo(names);
 }
 

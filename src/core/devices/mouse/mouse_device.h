@@ -113,6 +113,8 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   const DeviceHeader& Header() const { return header_; }
   const KeySlotMap& SlotMap() const { return slotMap_; }
   const std::vector<KeyAssignment>& Keys() const { return keys_; }
+  // The key editor's change: the device's key list and the record (not the file).
+  void SetKeys(std::vector<KeyAssignment> keys);
   const std::vector<DpiStage>& DpiStages() const { return stages_; }
   const MouseSettings& Settings() const { return settings_; }
   int CurrentDpiStage() { return record_.GetActiveDpiStage(); }

@@ -250,5 +250,30 @@ TEST_F(MouseDeviceTest, UnknownLayoutIsNotReadIntoTheProfile) {
   EXPECT_NE(profile["Device"][0]["ReportStages"]["StageActive"].asInt(), 0x77);
 }
 
+TEST_F(MouseDeviceTest, ButtonsKeepTheirSlotsAfterTheirFunctionsChanged) {
+  KeySlotMap factory;
+  {
+    auto mouse = Attach(PathKind::Cable);
+    mouse->ReadAll();
+    factory = mouse->SlotMap();
+    std::vector<KeyAssignment> keys = mouse->Keys();
+    keys[3].current.function = {0x20, 0, 4};           // a key instead of the forward button
+    keys[1].current.function = keys[0].defaults.function;  // the right button clicks left
+    mouse->SetKeys(keys);
+    ASSERT_EQ(mouse->WriteKeys(0), 1);
+  }
+  // The next start reads a table that no longer holds those factory codes.
+  auto mouse = Attach(PathKind::Cable);
+  mouse->ReadAll();
+  EXPECT_EQ(mouse->SlotMap()[3], factory[3]);
+  EXPECT_EQ(mouse->SlotMap()[0], factory[0]) << "not the right button's slot";
+  std::vector<KeyAssignment> keys = mouse->Keys();
+  keys[3].current = keys[3].defaults;
+  mouse->SetKeys(keys);
+  ASSERT_EQ(mouse->WriteKeys(0), 1);
+  const std::vector<uint8_t> table = simulator_.ReadRegion(0, sim::Region::Config);
+  EXPECT_EQ(table[factory[3] * 3u], keys[3].defaults.function.kind);
+}
+
 }  // namespace
 }  // namespace tr40
