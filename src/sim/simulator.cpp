@@ -24,13 +24,16 @@ Simulator::~Simulator() {
 }
 
 void Simulator::AddDevices(const std::vector<DeviceSpec>& specs) {
-  std::lock_guard lock(bus_->mutex);
-  for (const DeviceSpec& spec : specs) {
-    DeviceState device(spec.model);
-    device.cable = spec.cable;
-    device.receiver = spec.receiver && SupportsReceiver(spec.model);
-    bus_->devices.push_back(std::move(device));
+  {
+    std::lock_guard lock(bus_->mutex);
+    for (const DeviceSpec& spec : specs) {
+      DeviceState device(spec.model);
+      device.cable = spec.cable;
+      device.receiver = spec.receiver && SupportsReceiver(spec.model);
+      bus_->devices.push_back(std::move(device));
+    }
   }
+  AnnounceBusChange();
 }
 
 bool Simulator::LoadStateFile(const std::filesystem::path& file, std::string& error) {
@@ -51,9 +54,12 @@ bool Simulator::LoadStateFile(const std::filesystem::path& file, std::string& er
     error = file.string() + ": " + why;
     return false;
   }
-  std::lock_guard lock(bus_->mutex);
-  bus_->DetachAll();
-  bus_->devices = std::move(devices);
+  {
+    std::lock_guard lock(bus_->mutex);
+    bus_->DetachAll();
+    bus_->devices = std::move(devices);
+  }
+  AnnounceBusChange();
   return true;
 }
 
@@ -78,18 +84,51 @@ std::optional<Model> Simulator::DeviceModel(size_t device) const {
 }
 
 bool Simulator::Plug(size_t device, PathKind path) {
-  std::lock_guard lock(bus_->mutex);
-  DeviceState* state = bus_->Device(device);
-  if (state == nullptr || (path == PathKind::Receiver && !SupportsReceiver(state->firmware.model()))) return false;
-  state->present(path) = true;
+  {
+    std::lock_guard lock(bus_->mutex);
+    DeviceState* state = bus_->Device(device);
+    if (state == nullptr || (path == PathKind::Receiver && !SupportsReceiver(state->firmware.model()))) return false;
+    state->present(path) = true;
+  }
+  AnnounceBusChange();
   return true;
 }
 
 bool Simulator::Unplug(size_t device, PathKind path) {
-  std::lock_guard lock(bus_->mutex);
-  if (bus_->Device(device) == nullptr) return false;
-  bus_->Unplug(device, path);
+  {
+    std::lock_guard lock(bus_->mutex);
+    if (bus_->Device(device) == nullptr) return false;
+    bus_->Unplug(device, path);
+  }
+  AnnounceBusChange();
   return true;
+}
+
+uint64_t Simulator::BusChanges() const {
+  std::lock_guard guard(listenerLock_);
+  return busChanges_;
+}
+
+size_t Simulator::AddBusChangeListener(BusChangeListener listener) {
+  std::lock_guard guard(listenerLock_);
+  const size_t id = nextListener_++;
+  listeners_.emplace(id, std::move(listener));
+  return id;
+}
+
+void Simulator::RemoveBusChangeListener(size_t id) {
+  std::lock_guard guard(listenerLock_);
+  listeners_.erase(id);
+}
+
+void Simulator::AnnounceBusChange() {
+  std::vector<BusChangeListener> listeners;
+  {
+    std::lock_guard guard(listenerLock_);
+    ++busChanges_;
+    for (const auto& entry : listeners_) listeners.push_back(entry.second);
+  }
+  for (const BusChangeListener& listener : listeners) listener();
 }
 
 bool Simulator::IsPlugged(size_t device, PathKind path) const {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,12 +84,30 @@ class Simulator final : public HidBackend {
   std::string ConfigurationPath(size_t device, PathKind path) const;
   std::string NotificationPath(size_t device, PathKind path) const;
 
+  // Bus changes: every plug, unplug and replacement of the device list counts
+  // one change, and the listeners are called after it, outside the
+  // simulator's lock, on the thread that made the change. A listener may call
+  // the simulator but must not add or remove listeners. An unplug caused by
+  // the unplugAfter fault happens inside a write and is not announced: a
+  // discovery pass that checks presence sees it all the same.
+  uint64_t BusChanges() const;
+  using BusChangeListener = std::function<void()>;
+  // Returns an id for RemoveBusChangeListener.
+  size_t AddBusChangeListener(BusChangeListener listener);
+  void RemoveBusChangeListener(size_t id);
+
   bool ListNodes(std::vector<HidNodeInfo>& nodes) override;
   bool DescribeNode(const std::string& devnode, HidNodeInfo& info) override;
   std::unique_ptr<HidConnection> OpenNode(const std::string& devnode, HidAccess access, OpenError* error) override;
 
  private:
+  void AnnounceBusChange();
+
   std::shared_ptr<detail::Bus> bus_;
+  mutable std::mutex listenerLock_;
+  uint64_t busChanges_ = 0;
+  size_t nextListener_ = 1;
+  std::map<size_t, BusChangeListener> listeners_;
 };
 
 }  // namespace tr40::sim

@@ -15,12 +15,18 @@ bool PreMatches(const InterfaceSlot& slot, uint16_t vid, uint16_t pid, uint16_t 
 }  // namespace
 
 std::vector<FoundInterface> ScanSupportedInterfaces(HidBackend& backend) {
+  return ScanSupportedInterfaces(backend, std::array<bool, kSlotCount>{});
+}
+
+std::vector<FoundInterface> ScanSupportedInterfaces(HidBackend& backend, std::array<bool, kSlotCount> taken,
+                                                    bool* listed) {
   const auto& table = SlotTable();
-  std::array<bool, kSlotCount> taken{};
   std::vector<FoundInterface> found;
 
   HidDevice scanner(&backend);
-  if (!scanner.Enumerate()) return found;
+  const bool enumerated = scanner.Enumerate();
+  if (listed != nullptr) *listed = enumerated;
+  if (!enumerated) return found;
   while (const char* next = scanner.NextPath()) {
     const std::string path = next;
     const uint16_t vid = PathVendorId(path), pid = PathProductId(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,5 +27,11 @@ struct FoundInterface {
 // reading to learn its attributes; one that may not be opened is still matched
 // from its description and reported with its open error.
 std::vector<FoundInterface> ScanSupportedInterfaces(HidBackend& backend);
+
+// The same pass over the slots not yet taken: a slot marked in taken is
+// neither matched nor claimed. listed, when given, says whether the system's
+// interfaces could be listed at all.
+std::vector<FoundInterface> ScanSupportedInterfaces(HidBackend& backend, std::array<bool, kSlotCount> taken,
+                                                    bool* listed = nullptr);
 
 }  // namespace tr40
