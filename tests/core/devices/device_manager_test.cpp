@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/app/folders.h"
+#include "core/app/log.h"
 #include "core/devices/mouse/mouse_device.h"
 #include "core/link/command_frame.h"
 #include "sim/simulator.h"
@@ -187,8 +191,20 @@ TEST_F(DeviceManagerTest, ReceiverWhoseMouseNeverAnswersIsAskedTwentySixTimes) {
   StartWithMouse(true, true);
   ASSERT_TRUE(simulator_.SetLinked(0, false));
   simulator_.ClearTrace();
+  const auto log = home_.path() / "debug.txt";
+  ::setenv("TR40_DEBUG_LOG", log.c_str(), 1);
+  ReloadDebugChannel();
   ASSERT_TRUE(simulator_.Unplug(0, PathKind::Cable));
-  ASSERT_TRUE(DrainUntil([&] { return shell_.Called("watch 0 2000"); }));
+  const bool watched = DrainUntil([&] { return shell_.Called("watch 0 2000"); });
+  ::unsetenv("TR40_DEBUG_LOG");
+  ReloadDebugChannel();
+  ASSERT_TRUE(watched);
+  std::ifstream in(log);
+  std::map<std::string, int> lines;
+  for (std::string line; std::getline(in, line);) ++lines[line];
+  EXPECT_EQ(lines["鼠标设备丢失"], 1);
+  EXPECT_EQ(lines["获取2.4G模式失败"], DeviceManager::kLinkQuestions - 1);
+  EXPECT_EQ(lines["获取2"], 1);
   int questions = 0;
   for (const sim::TraceEntry& entry : simulator_.Trace()) {
     if (entry.direction != sim::FrameDirection::Request) continue;

@@ -1,13 +1,20 @@
 // The device-grab thread against the simulated bus: claims, removals, the
 // blocking hand-over to the owner and the first-scan report.
 #include <gtest/gtest.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "core/app/log.h"
 #include "core/link/device_grab_thread.h"
 #include "sim/simulator.h"
+#include "support/temp_dir.h"
 
 namespace tr40 {
 namespace {
@@ -123,6 +130,24 @@ TEST_F(DeviceGrabTest, AnInterfaceWhoseSlotsAreAllTakenIsIgnored) {
   for (size_t i = 4; i < kSlotCount; ++i) EXPECT_TRUE(slots_.IsFree(i)) << i;
 }
 
+TEST_F(DeviceGrabTest, StopEndsTheThreadWithItsDebugLine) {
+  test::TempDir folder;
+  const auto log = folder.path() / "debug.txt";
+  ::setenv("TR40_DEBUG_LOG", log.c_str(), 1);
+  ReloadDebugChannel();
+  Start();
+  const bool scanned = DrainUntil([&] { return firstScans_ == 1; });
+  grab_->Stop();
+  ::unsetenv("TR40_DEBUG_LOG");
+  ReloadDebugChannel();
+  ASSERT_TRUE(scanned);
+  EXPECT_FALSE(grab_->Running());
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "抓取设备线程设定退出"), 1);
+}
+
 TEST_F(DeviceGrabTest, StopDoesNotWaitForAnOwnerThatNeverDrains) {
   simulator_.AddDevices({sim::DeviceSpec{Model::Mouse, true, false}});
   Start();
@@ -132,6 +157,29 @@ TEST_F(DeviceGrabTest, StopDoesNotWaitForAnOwnerThatNeverDrains) {
   EXPECT_LT(std::chrono::steady_clock::now() - before, DeviceGrabThread::kStopBound);
   owner_.Drain();  // the message that was never handled is dropped
   EXPECT_TRUE(arrived_.empty());
+}
+
+// The system's monitor needs no device: it sets up (or says it could not)
+// and taking events off an idle monitor never blocks.
+TEST(UdevHidMonitorTest, AcknowledgeOnAnIdleMonitorReturnsAtOnce) {
+  UdevHidMonitor monitor;
+  const auto before = std::chrono::steady_clock::now();
+  monitor.Acknowledge();
+  monitor.Acknowledge();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+  EXPECT_GE(monitor.WaitFd(), -1);
+}
+
+TEST(SignalHidMonitorTest, SignalIsPendingUntilAcknowledged) {
+  SignalHidMonitor monitor;
+  ASSERT_GE(monitor.WaitFd(), 0);
+  pollfd wait{monitor.WaitFd(), POLLIN, 0};
+  EXPECT_EQ(poll(&wait, 1, 0), 0);
+  monitor.Signal();
+  monitor.Signal();
+  EXPECT_EQ(poll(&wait, 1, 0), 1);
+  monitor.Acknowledge();
+  EXPECT_EQ(poll(&wait, 1, 0), 0);
 }
 
 }  // namespace
