@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/app/file_io.h"
+
 namespace tr40 {
 namespace {
 
@@ -47,11 +49,6 @@ bool Keep(const std::filesystem::path& target, std::string& kept) {
   return true;
 }
 
-mode_t ModeFor(const std::filesystem::path& target) {
-  struct stat info {};
-  return ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
-}
-
 }  // namespace
 
 void JsonFileGroup::Add(std::filesystem::path target, Json::Value document) {
@@ -67,7 +64,7 @@ std::vector<std::filesystem::path> JsonFileGroup::Targets() const {
 bool JsonFileGroup::Commit() {
   bool prepared = true;
   for (Item& item : items_) {
-    item.pending = Reserve(item.target, "new", ModeFor(item.target));
+    item.pending = Reserve(item.target, "new", ReplacementMode(item.target));
     if (item.pending.empty() || writer_.WriteJson(item.document, item.pending) != 0) {
       prepared = false;
       break;

@@ -1,16 +1,9 @@
 #include "core/editors/macro_list.h"
 
-#include <fcntl.h>
-#include <json/reader.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <exception>
-#include <memory>
 #include <system_error>
 
+#include "core/app/file_io.h"
 #include "core/editors/json_file_group.h"
 #include "core/editors/key_function_macros.h"
 #include "core/editors/key_tables.h"
@@ -49,72 +42,6 @@ size_t Utf16Length(std::string_view text) {
     units += c >= 0xF0 ? 2 : 1;
   }
   return units;
-}
-
-// A regular file read whole, at most `limit` bytes; none when it is missing,
-// special, larger or changed while read.
-std::optional<std::string> ReadBytes(const std::filesystem::path& path, std::uintmax_t limit) {
-  // O_NONBLOCK: a FIFO at the path must not block the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> result;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) <= limit) {
-    std::string bytes(static_cast<size_t>(info.st_size) + 1, '\0');  // one more, to notice growth
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    if (done == static_cast<size_t>(info.st_size)) {
-      bytes.resize(done);
-      result = std::move(bytes);
-    }
-  }
-  ::close(fd);
-  return result;
-}
-
-// Replaces `target` with `bytes` through a temporary file in its folder, so a
-// failed write leaves the previous file (or none) as it was.
-bool WriteBytes(const std::filesystem::path& target, std::string_view bytes) {
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat previous {};
-  const mode_t mode = ::stat(target.c_str(), &previous) == 0 ? (previous.st_mode & 07777) : 0644;
-  bool written = ::fchmod(fd, mode) == 0;
-  while (written && !bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) written = false;
-    if (n > 0) bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  written = written && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
-}
-
-// Parsed as the program reads its own documents (comments allowed, depth
-// limited); null when the text is not JSON.
-Json::Value ParseDocument(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  builder["stackLimit"] = JsonFile::kDepthLimit;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value document;
-  try {
-    if (!reader->parse(text.data(), text.data() + text.size(), &document, nullptr)) return Json::Value();
-  } catch (const std::exception&) {
-    return Json::Value();
-  }
-  return document;
 }
 
 // A profile record that scans the other profiles: its sections are loaded
@@ -292,9 +219,9 @@ MacroResult MacroList::Import(const std::filesystem::path& source, MessageSink& 
   if (!UsableImportTitle(source.stem().string())) return Outcome(MacroStatus::kBadName);
   if (source.empty()) return Outcome(MacroStatus::kUnreadable);
   if (Count() >= kMaxMacrosPerDevice) return Refusal(MacroStatus::kListFull, macro_message::kListFull);
-  const std::optional<std::string> bytes = ReadBytes(source, kMaxImportBytes);
-  if (!bytes) return Outcome(MacroStatus::kUnreadable);
-  Json::Value document = ParseDocument(*bytes);
+  std::string bytes;
+  if (ReadRegularFile(source, kMaxImportBytes, bytes) != FileReadStatus::kOk) return Outcome(MacroStatus::kUnreadable);
+  Json::Value document = JsonFile::ParseText(bytes).value_or(Json::Value());
   if (!json::Member(document, "Events").isArray()) return Outcome(MacroStatus::kNotAMacro);
 
   const std::string name = ImportedMacroName(source.stem().string(), Names());
@@ -308,7 +235,7 @@ MacroResult MacroList::Import(const std::filesystem::path& source, MessageSink& 
     // until the macro is next saved.
     events.resize(static_cast<Json::ArrayIndex>(kMaxMacroEvents));
     if (files_.WriteJson(document, *target) != 0) return Outcome(MacroStatus::kWriteFailed);
-  } else if (!WriteBytes(*target, *bytes)) {
+  } else if (!ReplaceFile(*target, bytes)) {
     return Outcome(MacroStatus::kWriteFailed);
   }
 
@@ -327,9 +254,11 @@ MacroResult MacroList::Export(int position, const std::filesystem::path& destina
   if (!Valid(position)) return Outcome(MacroStatus::kNoMacro);
   const std::optional<std::filesystem::path> file = FilePath(position);
   if (!file) return Outcome(MacroStatus::kNoFile, position);
-  const std::optional<std::string> bytes = ReadBytes(*file, JsonFile::kSizeLimit);
-  if (!bytes) return Outcome(MacroStatus::kNoFile, position);
-  if (destination.empty() || !WriteBytes(destination, *bytes)) return Outcome(MacroStatus::kWriteFailed, position);
+  std::string bytes;
+  if (ReadRegularFile(*file, JsonFile::kSizeLimit, bytes) != FileReadStatus::kOk) {
+    return Outcome(MacroStatus::kNoFile, position);
+  }
+  if (destination.empty() || !ReplaceFile(destination, bytes)) return Outcome(MacroStatus::kWriteFailed, position);
   return Outcome(MacroStatus::kDone, position, index_.entries[static_cast<size_t>(position)].name);
 }
 

@@ -1,17 +1,10 @@
 #include "core/editors/recoil_pattern.h"
 
-#include <fcntl.h>
-#include <json/reader.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <exception>
-#include <memory>
 #include <optional>
 
+#include "core/app/file_io.h"
 #include "core/editors/macro_file.h"
 #include "core/profiles/json_file.h"
 #include "core/profiles/json_read.h"
@@ -48,78 +41,19 @@ bool MemberFits(const Json::Value& step, const char* key, Accept accept) {
   return member.isNull() || accept(member);
 }
 
-// The text of a regular file of at most `limit` bytes.
+// The text of a regular file of at most `limit` bytes; one that cannot be
+// read whole counts as missing.
 PatternFileStatus ReadText(const std::filesystem::path& path, std::uintmax_t limit, std::string& text) {
-  text.clear();
-  // O_NONBLOCK: a FIFO at the path must not block the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return PatternFileStatus::kMissing;
-  struct stat info {};
-  PatternFileStatus status = PatternFileStatus::kOk;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    status = PatternFileStatus::kMissing;
-  } else if (static_cast<std::uintmax_t>(info.st_size) > limit) {
-    status = PatternFileStatus::kTooLarge;
-  } else {
-    text.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    // A file that changed while it was read is not taken.
-    if (done != text.size()) {
-      text.clear();
-      status = PatternFileStatus::kMissing;
-    }
+  switch (ReadRegularFile(path, limit, text)) {
+    case FileReadStatus::kOk:
+      return PatternFileStatus::kOk;
+    case FileReadStatus::kTooLarge:
+      return PatternFileStatus::kTooLarge;
+    case FileReadStatus::kMissing:
+    case FileReadStatus::kUnreadable:
+      break;
   }
-  ::close(fd);
-  return status;
-}
-
-// Parsed as JsonFile::ReadJson parses, so that what is taken here reads the
-// same way later.
-std::optional<Json::Value> Parse(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  builder["stackLimit"] = JsonFile::kDepthLimit;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value document;
-  try {
-    if (!reader->parse(text.data(), text.data() + text.size(), &document, nullptr)) return std::nullopt;
-  } catch (const std::exception&) {
-    return std::nullopt;  // deeper than the stack limit
-  }
-  return document;
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Replaces `path` with `text` in one step, as every data file is written: a
-// failed copy leaves the previous file whole.
-bool ReplaceFile(const std::filesystem::path& path, std::string_view text) {
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat previous {};
-  const mode_t mode = ::stat(path.c_str(), &previous) == 0 ? (previous.st_mode & 07777) : 0644;
-  bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
+  return PatternFileStatus::kMissing;
 }
 
 }  // namespace
@@ -256,7 +190,7 @@ PatternFileStatus RecoilPatternEditor::ImportPattern(const std::filesystem::path
   if (const PatternFileStatus read = ReadText(source, kMaxRecoilFileSize, text); read != PatternFileStatus::kOk) {
     return read;
   }
-  const std::optional<Json::Value> document = text.empty() ? std::nullopt : Parse(text);
+  const std::optional<Json::Value> document = text.empty() ? std::nullopt : JsonFile::ParseText(text);
   if (!document) return PatternFileStatus::kNotJson;
   if (const PatternFileStatus check = CheckPatternDocument(*document); check != PatternFileStatus::kOk) return check;
   return ReplaceFile(PatternFile(patternIndex_), text) ? PatternFileStatus::kOk : PatternFileStatus::kWriteFailed;

@@ -1,12 +1,8 @@
 #include "core/profiles/json_file.h"
 
-#include <fcntl.h>
 #include <json/reader.h>
 #include <json/writer.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -16,54 +12,11 @@
 #include <sstream>
 #include <string>
 
+#include "core/app/file_io.h"
 #include "core/app/log.h"
 
 namespace tr40 {
 namespace {
-
-// Reads a regular file whole. Empty text for a missing, unreadable, special
-// or oversized file; `error` is errno of the open (0 when it opened).
-std::string ReadWholeFile(const std::filesystem::path& path, int& error) {
-  errno = 0;
-  // O_NONBLOCK: a FIFO at the path must not block the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  error = fd < 0 ? errno : 0;
-  if (fd < 0) return {};
-  std::string text;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-      static_cast<std::uintmax_t>(info.st_size) <= JsonFile::kSizeLimit) {
-    text.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    // A file that changed size while it was read is not trusted.
-    if (done != text.size()) text.clear();
-  }
-  ::close(fd);
-  return text;
-}
-
-Json::Value Parse(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  builder["collectComments"] = true;
-  builder["stackLimit"] = JsonFile::kDepthLimit;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value document;
-  std::string errors;
-  try {
-    // The reader throws when the depth limit is passed.
-    if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors)) return Json::Value();
-  } catch (const std::exception&) {
-    return Json::Value();
-  }
-  return document;
-}
 
 std::string StyledText(const Json::Value& document) {
   Json::StreamWriterBuilder builder;
@@ -99,42 +52,41 @@ std::string FormatId(int64_t calendarMilliseconds) {
 
 Json::Value JsonFile::ReadJson(const std::filesystem::path& path) const {
   int error = 0;
-  const std::string text = ReadWholeFile(path, error);
+  std::string text;
+  // Anything but a whole, non-empty file within the size limit is no text.
+  (void)ReadRegularFile(path, kSizeLimit, text, &error);
   DebugLine("readjsonFile 错误吗：：" + std::to_string(error) + "\n");
   if (text.empty()) {
     DebugLine(path.string());
     return Json::Value();
   }
-  return Parse(text);
+  std::optional<Json::Value> document = ParseText(text);
+  return document ? std::move(*document) : Json::Value();
+}
+
+std::optional<Json::Value> JsonFile::ParseText(std::string_view text) {
+  Json::CharReaderBuilder builder;
+  builder["allowComments"] = true;
+  builder["collectComments"] = true;
+  builder["stackLimit"] = kDepthLimit;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value document;
+  std::string errors;
+  try {
+    // The reader throws when the depth limit is passed.
+    if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors)) return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return document;
 }
 
 int JsonFile::WriteJson(const Json::Value& document, const std::filesystem::path& path) const {
-  const std::string text = StyledText(document);
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  // mkstemp makes the file 0600: a replaced file keeps its mode, a new one
-  // gets the usual 0644.
-  struct stat previous {};
-  const mode_t mode = ::stat(path.c_str(), &previous) == 0 ? (previous.st_mode & 07777) : 0644;
-  bool written = ::fchmod(fd, mode) == 0 && WriteText(fd, text) && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return 0;
-  ::unlink(temporary.c_str());
-  return -1;
+  const auto write = [this](int fd, std::string_view text) { return WriteText(fd, text); };
+  return ReplaceFile(path, StyledText(document), write) ? 0 : -1;
 }
 
-bool JsonFile::WriteText(int fd, std::string_view text) const {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
+bool JsonFile::WriteText(int fd, std::string_view text) const { return WriteAll(fd, text); }
 
 std::string JsonFile::MakeTimestampId() {
   static std::mutex lock;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ class JsonFile {
   // "readjsonFile 错误吗：：<errno>" to the debug channel on every call and
   // the path as well when there was no text.
   Json::Value ReadJson(const std::filesystem::path& path) const;
+
+  // `text` parsed as ReadJson parses a file: comments allowed, nesting no
+  // deeper than kDepthLimit. None when it is not JSON (or too deep).
+  static std::optional<Json::Value> ParseText(std::string_view text);
 
   // Writes the styled text of `document` and one newline. The file is
   // replaced atomically (temporary file in the same folder, fsync, rename),
