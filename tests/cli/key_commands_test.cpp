@@ -7,44 +7,14 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <sstream>
 
-#include "cli/cli.h"
-#include "support/temp_dir.h"
+#include "support/cli_session.h"
 
 namespace tr40 {
 namespace {
 
-class KeyCommandsTest : public ::testing::Test {
+class KeyCommandsTest : public test::CliSession {
  protected:
-  struct Outcome {
-    int status;
-    Json::Value json;
-    std::string out;
-    std::string err;
-  };
-
-  Outcome Run(std::vector<std::string> args, bool json = true) {
-    args.insert(args.begin(), {"--data-home", home_.path().string(), "--sim-state", State().string()});
-    if (json) args.insert(args.begin(), "--json");
-    if (!std::filesystem::exists(State())) args.insert(args.begin(), {"--simulate", "mouse"});
-    std::ostringstream out, err;
-    Outcome outcome{cli::Run(args, out, err), Json::Value(), out.str(), err.str()};
-    std::istringstream in(out.str());
-    if (json) Json::parseFromStream(Json::CharReaderBuilder(), in, &outcome.json, nullptr);
-    return outcome;
-  }
-  std::filesystem::path State() const { return home_.path() / "state.json"; }
-  std::vector<uint8_t> Region(const std::string& name) {
-    Json::Value state;
-    std::ifstream in(State());
-    Json::parseFromStream(Json::CharReaderBuilder(), in, &state, nullptr);
-    const std::string hex = state["devices"][0][name].asString();
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-      bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-  }
   // The three bytes of the key table slot that holds the button.
   std::vector<uint8_t> SlotBytes(const Json::Value& state, int button) {
     const auto slot = static_cast<size_t>(state["keys"][button]["slot"].asInt());
@@ -52,11 +22,7 @@ class KeyCommandsTest : public ::testing::Test {
     return {table.begin() + static_cast<long>(slot * 3), table.begin() + static_cast<long>(slot * 3 + 3)};
   }
   void SetRegion(const std::string& name, const std::vector<uint8_t>& bytes) {
-    Json::Value state;
-    {
-      std::ifstream in(State());
-      Json::parseFromStream(Json::CharReaderBuilder(), in, &state, nullptr);
-    }
+    Json::Value state = StateJson();
     std::string hex;
     for (const uint8_t b : bytes) {
       char two[3];
@@ -72,21 +38,9 @@ class KeyCommandsTest : public ::testing::Test {
     std::filesystem::remove_all(home_.path() / "TR40-MAXI");
   }
   void WriteDataFile(const std::string& name, const std::string& text) {
-    std::filesystem::create_directories(home_.path() / "TR40-MAXI" / "mouse");
-    std::ofstream(home_.path() / "TR40-MAXI" / "mouse" / name) << text;
+    std::filesystem::create_directories(DataFolder());
+    std::ofstream(DataFolder() / name) << text;
   }
-  // Every file of the data folder, by path.
-  std::map<std::string, std::string> DataFiles() {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path() / "TR40-MAXI")) {
-      if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
-  }
-
-  test::TempDir home_;
 };
 
 std::vector<uint8_t> Bytes(uint32_t packed) {
@@ -188,7 +142,7 @@ TEST_F(KeyCommandsTest, BadInputIsRefusedAndChangesNothing) {
   ASSERT_EQ(Run({"key", "mouse", "set", "3", "200004"}).status, 0);
   const std::vector<uint8_t> table = Region("config");
   const std::vector<uint8_t> memory = Region("memory");
-  const std::map<std::string, std::string> files = DataFiles();
+  const std::map<std::string, std::string> files = UserFiles();
   const std::vector<std::vector<std::string>> cases = {
       {"key", "mouse", "set", "11", "100100"},  // no such button
       {"key", "mouse", "set", "-1", "100100"},
@@ -222,7 +176,7 @@ TEST_F(KeyCommandsTest, BadInputIsRefusedAndChangesNothing) {
   }
   EXPECT_EQ(Region("config"), table);
   EXPECT_EQ(Region("memory"), memory);
-  EXPECT_EQ(DataFiles(), files);
+  EXPECT_EQ(UserFiles(), files);
 }
 
 }  // namespace

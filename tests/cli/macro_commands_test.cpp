@@ -4,13 +4,11 @@
 #include <json/json.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
-#include "cli/cli.h"
 #include "core/app/language.h"
 #include "core/profiles/profile_files.h"
+#include "support/cli_session.h"
 #include "support/temp_dir.h"
 
 namespace tr40 {
@@ -25,36 +23,19 @@ Json::Value Names(std::initializer_list<const char*> names) {
   return list;
 }
 
-class MacroCommandsTest : public ::testing::Test {
+class MacroCommandsTest : public test::CliSession {
  protected:
-  struct Outcome {
-    int status;
-    Json::Value json;
-    std::string err;
-  };
-
-  Outcome Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--data-home", home_.path().string(), "--sim-state", State().string(), "--json"});
-    if (!std::filesystem::exists(State())) args.insert(args.begin(), {"--simulate", "mouse"});
-    std::ostringstream out, err;
-    Outcome outcome{cli::Run(args, out, err), Json::Value(), err.str()};
-    std::istringstream in(out.str());
-    Json::parseFromStream(Json::CharReaderBuilder(), in, &outcome.json, nullptr);
-    return outcome;
-  }
   Outcome RunOk(std::vector<std::string> args) {
     Outcome outcome = Run(std::move(args));
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     return outcome;
   }
-  std::filesystem::path State() const { return home_.path() / "state.json"; }
-  std::filesystem::path Folder() const { return home_.path() / "TR40-MAXI" / "mouse"; }
-  std::filesystem::path ProfileFile(const std::string& id) const { return Folder() / (id + ".Json"); }
+  std::filesystem::path ProfileFile(const std::string& id) const { return DataFolder() / (id + ".Json"); }
 
   // Every file of the data folder and the simulated mouse.
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder())) {
       files[entry.path().filename().string()] = ReadText(entry.path());
     }
     files["<simulator>"] = ReadText(State());
@@ -64,7 +45,7 @@ class MacroCommandsTest : public ::testing::Test {
   // Copies the current profile as profile `id` with `current` as the first
   // assignments, and lists it.
   void AddProfile(const std::string& id, const std::vector<uint32_t>& current) {
-    const std::filesystem::path list = Folder() / "ProfileList.ini";
+    const std::filesystem::path list = DataFolder() / "ProfileList.ini";
     Json::Value entries = test::ReadDocument(list);
     Json::Value document = test::ReadDocument(ProfileFile(entries["profilelist"][0]["profileUUID"].asString()));
     document["profileUUID"] = id;
@@ -109,7 +90,6 @@ class MacroCommandsTest : public ::testing::Test {
     return document.toStyledString();
   }
 
-  test::TempDir home_;
   test::TempDir files_;
 };
 
@@ -124,7 +104,7 @@ TEST_F(MacroCommandsTest, AddImportShowAndExport) {
   const Outcome shown = RunOk({"macro", "mouse", "show", "1"});
   const Json::Value& macro = shown.json["macro"];
   EXPECT_EQ(macro["name"], "jump");
-  EXPECT_TRUE(std::filesystem::exists(Folder() / (macro["id"].asString() + ".mac")));
+  EXPECT_TRUE(std::filesystem::exists(DataFolder() / (macro["id"].asString() + ".mac")));
   ASSERT_EQ(macro["events"].size(), 3u);
   EXPECT_EQ(macro["events"][0], test::ReadDocument(source)["Events"][0]);
   EXPECT_EQ(shown.json["keys"].size(), 11u) << "the device state as every command prints it";
@@ -213,7 +193,7 @@ TEST_F(MacroCommandsTest, FiftyMacrosRefuseTheNext) {
     index["MacroInfo"][i]["MacroName"] = "m" + std::to_string(i);
     index["MacroInfo"][i]["Guid"] = "2026_01_01_00_00_00_" + std::to_string(100 + i);
   }
-  WriteText(Folder() / "macro.config", index.toStyledString());
+  WriteText(DataFolder() / "macro.config", index.toStyledString());
   EXPECT_EQ(RunOk({"macro", "mouse", "add"}).json["macros"][49], "macro_1");
   const auto before = Snapshot();
   const Outcome full = Run({"macro", "mouse", "add"});

@@ -3,45 +3,14 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "cli/cli.h"
-#include "support/temp_dir.h"
+#include "support/cli_session.h"
 
 namespace tr40 {
 namespace {
 
-class MouseCommandsTest : public ::testing::Test {
+class MouseCommandsTest : public test::CliSession {
  protected:
-  struct Outcome {
-    int status;
-    Json::Value json;
-    std::string err;
-  };
-
-  Outcome Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--data-home", home_.path().string(), "--sim-state", State().string(), "--json"});
-    if (!std::filesystem::exists(State())) args.insert(args.begin(), {"--simulate", "mouse"});
-    std::ostringstream out, err;
-    Outcome outcome{cli::Run(args, out, err), Json::Value(), err.str()};
-    std::istringstream in(out.str());
-    Json::parseFromStream(Json::CharReaderBuilder(), in, &outcome.json, nullptr);
-    return outcome;
-  }
-  std::filesystem::path State() const { return home_.path() / "state.json"; }
-  std::vector<uint8_t> Memory() {
-    Json::Value state;
-    std::ifstream in(State());
-    Json::parseFromStream(Json::CharReaderBuilder(), in, &state, nullptr);
-    const std::string hex = state["devices"][0]["memory"].asString();
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-      bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-  }
-
-  test::TempDir home_;
+  std::vector<uint8_t> Memory() const { return Region("memory"); }
 };
 
 TEST_F(MouseCommandsTest, ReadShowsTheMouseAndItsProfile) {

@@ -3,70 +3,28 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
-#include "cli/cli.h"
 #include "core/app/language.h"
-#include "support/temp_dir.h"
+#include "core/profiles/profile_files.h"
+#include "support/cli_session.h"
 
 namespace tr40 {
 namespace {
 
-class ProfileCommandsTest : public ::testing::Test {
- protected:
-  struct Outcome {
-    int status;
-    Json::Value json;
-    std::string err;
-  };
+using test::WriteText;
 
-  Outcome Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--data-home", home_.path().string(), "--sim-state", State().string(), "--json"});
-    if (!std::filesystem::exists(State())) args.insert(args.begin(), {"--simulate", "mouse"});
-    std::ostringstream out, err;
-    Outcome outcome{cli::Run(args, out, err), Json::Value(), err.str()};
-    std::istringstream in(out.str());
-    Json::parseFromStream(Json::CharReaderBuilder(), in, &outcome.json, nullptr);
-    return outcome;
-  }
+class ProfileCommandsTest : public test::CliSession {
+ protected:
   Outcome Profile(const std::string& action, const std::string& operand = {}) {
     std::vector<std::string> args{"profile", "mouse", action};
     if (!operand.empty() || action == "rename") args.push_back(operand);
     return Run(args);
   }
 
-  std::filesystem::path State() const { return home_.path() / "state.json"; }
-  std::filesystem::path DataFolder() const { return home_.path() / "TR40-MAXI" / "mouse"; }
-
-  static std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static Json::Value ReadJson(const std::filesystem::path& file) {
-    Json::Value value;
-    std::ifstream in(file);
-    Json::parseFromStream(Json::CharReaderBuilder(), in, &value, nullptr);
-    return value;
-  }
-  static void WriteText(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-  }
-  std::string Memory() const { return ReadJson(State())["devices"][0]["memory"].asString(); }
-  uint8_t MemoryByte(size_t offset) const {
-    return static_cast<uint8_t>(std::stoi(Memory().substr(offset * 2, 2), nullptr, 16));
-  }
-  // Every file of the user data folder with its contents.
-  std::map<std::string, std::string> UserFiles() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path() / "TR40-MAXI")) {
-      if (entry.is_regular_file()) files[entry.path().string()] = ReadText(entry.path());
-    }
-    return files;
-  }
+  // The mouse's memory as the hex of the state file, and one byte of it.
+  std::string Memory() const { return StateJson()["devices"][0]["memory"].asString(); }
+  uint8_t MemoryByte(size_t offset) const { return Region("memory").at(offset); }
   std::filesystem::path ProfileFile(int index) const {
     const Json::Value list = ReadJson(DataFolder() / "ProfileList.ini");
     return DataFolder() / (list["profilelist"][index]["profileUUID"].asString() + ".Json");
@@ -79,8 +37,6 @@ class ProfileCommandsTest : public ::testing::Test {
   static std::string RefusalLine(std::string_view key) {
     return "tr40ctl: " + LanguageTable::English().Text(key) + "\n";
   }
-
-  test::TempDir home_;
 };
 
 TEST_F(ProfileCommandsTest, NewProfilesAppearInListOrder) {

@@ -4,69 +4,28 @@
 #include <json/json.h>
 
 #include <fstream>
-#include <sstream>
 
-#include "cli/cli.h"
 #include "core/editors/recoil_pattern.h"
 #include "core/profiles/json_file.h"
-#include "support/temp_dir.h"
+#include "core/profiles/profile_files.h"
+#include "support/cli_session.h"
 
 namespace tr40 {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using test::ReadText;
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class RecoilCommandsTest : public ::testing::Test {
+class RecoilCommandsTest : public test::CliSession {
  protected:
-  struct Outcome {
-    int status;
-    Json::Value json;
-    std::string err;
-  };
-
-  Outcome Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--data-home", home_.path().string(), "--sim-state", State().string(), "--json"});
-    if (!std::filesystem::exists(State())) args.insert(args.begin(), {"--simulate", "mouse"});
-    std::ostringstream out, err;
-    Outcome outcome{cli::Run(args, out, err), Json::Value(), err.str()};
-    std::istringstream in(out.str());
-    Json::parseFromStream(Json::CharReaderBuilder(), in, &outcome.json, nullptr);
-    return outcome;
-  }
-  std::filesystem::path State() const { return home_.path() / "state.json"; }
-  Json::Value StateJson() const {
-    Json::Value state;
-    std::ifstream in(State());
-    Json::parseFromStream(Json::CharReaderBuilder(), in, &state, nullptr);
-    return state;
-  }
-  Bytes Shoot() const {
-    const std::string hex = StateJson()["devices"][0]["shoot"].asString();
-    Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-      bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-  }
-  std::filesystem::path UserPattern(int i) const {
-    return home_.path() / "TR40-MAXI" / "mouse" / RecoilPatternFileName(i);
-  }
-  static std::filesystem::path DefaultPattern(int i) {
-    return std::filesystem::path(TR40_SOURCE_DIR) / "data" / "DefaultData" / RecoilPatternFileName(i);
-  }
+  Bytes Shoot() const { return Region("shoot"); }
+  std::filesystem::path UserPattern(int i) const { return DataFolder() / RecoilPatternFileName(i); }
+  static std::filesystem::path DefaultPattern(int i) { return test::DefaultDataFile(RecoilPatternFileName(i)); }
   std::vector<std::string> PatternTexts() const {
     std::vector<std::string> texts;
-    for (int i = 0; i < kRecoilPatternCount; ++i) texts.push_back(ReadAll(UserPattern(i)));
+    for (int i = 0; i < kRecoilPatternCount; ++i) texts.push_back(ReadText(UserPattern(i)));
     return texts;
   }
-
-  test::TempDir home_;
 };
 
 uint16_t Word(const Bytes& bytes, size_t at) { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); }
@@ -75,7 +34,7 @@ TEST_F(RecoilCommandsTest, SaveSendsTheDefaultsOfANewFolder) {
   const Outcome save = Run({"recoil", "mouse", "save"});
   ASSERT_EQ(save.status, 0) << save.err;
   EXPECT_EQ(save.json["result"], 1);
-  for (int i = 0; i < kRecoilPatternCount; ++i) EXPECT_EQ(ReadAll(UserPattern(i)), ReadAll(DefaultPattern(i))) << i;
+  for (int i = 0; i < kRecoilPatternCount; ++i) EXPECT_EQ(ReadText(UserPattern(i)), ReadText(DefaultPattern(i))) << i;
 
   const Bytes shoot = Shoot();
   ASSERT_EQ(shoot.size(), 4096u);
@@ -103,7 +62,7 @@ TEST_F(RecoilCommandsTest, AShotReachesItsFileAndTheMouseOnlyOnSave) {
   const Json::Value pattern = JsonFile().ReadJson(UserPattern(1));
   EXPECT_EQ(ReadShot(pattern, 2), (RecoilShot{true, 3, false, 7, 90}));
   EXPECT_EQ(pattern["Events"].size(), static_cast<Json::ArrayIndex>(kRecoilPatternEvents));
-  EXPECT_EQ(ReadAll(UserPattern(0)), ReadAll(DefaultPattern(0)));
+  EXPECT_EQ(ReadText(UserPattern(0)), ReadText(DefaultPattern(0)));
   const Bytes untouched = Shoot();
   EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](uint8_t b) { return b == 0; }))
       << "editing a shot sends nothing";
@@ -125,11 +84,11 @@ TEST_F(RecoilCommandsTest, AShotReachesItsFileAndTheMouseOnlyOnSave) {
 TEST_F(RecoilCommandsTest, ResetBringsBackTheDefaultWithoutSending) {
   ASSERT_EQ(Run({"recoil", "mouse", "shot", "3", "0", "9", "9", "9"}).status, 0);
   ASSERT_EQ(Run({"recoil", "mouse", "shot", "2", "0", "9", "9", "9"}).status, 0);
-  ASSERT_NE(ReadAll(UserPattern(3)), ReadAll(DefaultPattern(3)));
+  ASSERT_NE(ReadText(UserPattern(3)), ReadText(DefaultPattern(3)));
   const Outcome reset = Run({"recoil", "mouse", "reset", "3"});
   ASSERT_EQ(reset.status, 0) << reset.err;
-  EXPECT_EQ(ReadAll(UserPattern(3)), ReadAll(DefaultPattern(3)));
-  EXPECT_NE(ReadAll(UserPattern(2)), ReadAll(DefaultPattern(2))) << "only the named pattern is reset";
+  EXPECT_EQ(ReadText(UserPattern(3)), ReadText(DefaultPattern(3)));
+  EXPECT_NE(ReadText(UserPattern(2)), ReadText(DefaultPattern(2))) << "only the named pattern is reset";
   const Bytes shoot = Shoot();
   EXPECT_TRUE(std::all_of(shoot.begin(), shoot.end(), [](uint8_t b) { return b == 0; }));
 }
