@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
+#include "cli/parse_number.h"
 #include "core/devices/download_sequences.h"
 #include "core/devices/mouse/macro_image.h"
 #include "core/editors/key_function_editor.h"
@@ -19,16 +20,6 @@ namespace tr40::cli {
 namespace {
 
 constexpr const char* kUsage = "key DEV set BUTTON FUNCTION | key DEV default BUTTON";
-
-std::optional<int> ParseButton(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || ptr != end || value < 0 || value >= static_cast<int>(kMouseButtonCount)) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 // Six hexadecimal digits: kind, parameter 1, parameter 2.
 std::optional<KeyFunction> ParseFunction(const std::string& text) {
@@ -78,7 +69,7 @@ int KeyCommand(const Context& context) {
   const bool set = args.size() == 4 && args[1] == "set";
   const bool reset = args.size() == 3 && args[1] == "default";
   if (!set && !reset) return context.Fail(kExitUsage, std::string("usage: ") + kUsage);
-  const std::optional<int> button = ParseButton(args[2]);
+  const std::optional<int> button = ParseNumber<int>(args[2], 0, static_cast<int>(kMouseButtonCount) - 1);
   if (!button) {
     return context.Fail(kExitUsage,
                         "bad button '" + args[2] + "' (0 to " + std::to_string(kMouseButtonCount - 1) + ")");

@@ -3,7 +3,6 @@
 // answered OK, then prints the state.
 #include <json/reader.h>
 
-#include <charconv>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
+#include "cli/parse_number.h"
 #include "core/devices/download_sequences.h"
 #include "core/editors/macro_list.h"
 #include "core/editors/macro_render.h"
@@ -21,14 +21,6 @@ namespace tr40::cli {
 namespace {
 
 constexpr const char* kUsage = "macro DEV list|add|delete INDEX|show INDEX|import FILE|export INDEX FILE";
-
-std::optional<int> ParseIndex(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || ptr != end || value < 0) return std::nullopt;
-  return value;
-}
 
 // One line on standard error for a refused operation; nothing was changed.
 int Refused(const Context& context, const MacroResult& result, const std::string& subject) {

@@ -1,24 +1,16 @@
 // The mouse's device commands: each does the full read, then what the
 // matching page control does, then prints the state.
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <ostream>
 
 #include "cli/commands.h"
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
+#include "cli/parse_number.h"
 
 namespace tr40::cli {
 namespace {
-
-std::optional<long> ParseNumber(const std::string& text, long minimum, long maximum, int base = 10) {
-  long value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, error] = std::from_chars(text.data(), end, value, base);
-  if (error != std::errc() || ptr != end || value < minimum || value > maximum) return std::nullopt;
-  return value;
-}
 
 // Opens the session for args[0]; returns the exit status on failure.
 int OpenSession(const Context& context, DeviceSession& session, size_t minArgs, const char* usage) {
@@ -74,7 +66,7 @@ int DpiCommand(const Context& context) {
   const char* usage = "dpi DEV set STAGE DPI | dpi DEV enable STAGE on|off | dpi DEV select STAGE";
   if (args.size() < 3) return context.Fail(kExitUsage, std::string("usage: ") + usage);
   const std::string& action = args[1];
-  const std::optional<long> stage = ParseNumber(args[2], 0, kDpiRows - 1);
+  const std::optional<long> stage = ParseNumber<long>(args[2], 0, kDpiRows - 1);
   if (!stage) return BadValue(context, "stage", args[2], "0 to 6");
   const int row = static_cast<int>(*stage);
   if (!((action == "set" && args.size() == 4) || (action == "enable" && args.size() == 4) ||
@@ -83,7 +75,7 @@ int DpiCommand(const Context& context) {
   }
   std::optional<long> dpi;
   if (action == "set") {
-    dpi = ParseNumber(args[3], 0, 45000);
+    dpi = ParseNumber<long>(args[3], 0, 45000);
     if (!dpi) return BadValue(context, "DPI", args[3], "0 to 45000");
   }
   if (action == "enable" && args[3] != "on" && args[3] != "off")
@@ -137,7 +129,7 @@ int SetCommand(const Context& context) {
                                         " (polling, liftoff, angle, ripple, debounce, ble_sleep1, ble_sleep2, "
                                         "device_sleep1, device_sleep2, logo)");
   }
-  const std::optional<long> value = ParseNumber(args[2], 0, chosen->maximum);
+  const std::optional<long> value = ParseNumber<long>(args[2], 0, chosen->maximum);
   if (!value) return BadValue(context, field, args[2], "0 to " + std::to_string(chosen->maximum));
 
   DeviceSession session;
@@ -190,13 +182,13 @@ int LightCommand(const Context& context) {
     std::optional<long> value;
     std::string range;
     if (option == "--mode") {
-      value = ParseNumber(text, 0, 255), range = "0 to 255";
+      value = ParseNumber<long>(text, 0, 255), range = "0 to 255";
     } else if (option == "--brightness" || option == "--speed") {
-      value = ParseNumber(text, 0, 4), range = "0 to 4";
+      value = ParseNumber<long>(text, 0, 4), range = "0 to 4";
     } else if (option == "--direction" || option == "--multicolor") {
-      value = ParseNumber(text, 0, 1), range = "0 or 1";
+      value = ParseNumber<long>(text, 0, 1), range = "0 or 1";
     } else if (option == "--color") {
-      value = text.size() == 6 ? ParseNumber(text, 0, 0xFFFFFF, 16) : std::nullopt, range = "RRGGBB";
+      value = text.size() == 6 ? ParseNumber<long>(text, 0, 0xFFFFFF, 16) : std::nullopt, range = "RRGGBB";
     } else {
       return context.Fail(kExitUsage, "unknown option " + option + " (usage: " + usage + ")");
     }

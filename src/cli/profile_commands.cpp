@@ -1,6 +1,5 @@
 // tr40ctl profile: the profile panel's commands with the window's name
 // checks, confirmations (taken as OK) and refusals.
-#include <charconv>
 #include <optional>
 #include <ostream>
 
@@ -8,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
+#include "cli/parse_number.h"
 #include "core/devices/download_sequences.h"
 #include "core/profiles/profile_name.h"
 
@@ -20,14 +20,6 @@ constexpr const char* kUsage =
 // The window shows its refusals as language texts; the tool says the same.
 int Refuse(const Context& context, std::string_view key) {
   return context.Fail(kExitUsage, LanguageTable::English().Text(key));
-}
-
-std::optional<int> ParseIndex(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || ptr != end || value < 0) return std::nullopt;
-  return value;
 }
 
 // The window says nothing about a file that is no profile; a script needs

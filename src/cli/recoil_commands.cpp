@@ -1,7 +1,6 @@
 // The recoil commands: what the mouse page's recoil editor does with a shot,
 // its reset button and its save button. Shots and resets change only the
 // pattern files; the mouse gets the four patterns on save.
-#include <charconv>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/device_session.h"
 #include "cli/exit_status.h"
+#include "cli/parse_number.h"
 #include "core/editors/recoil_pattern.h"
 
 namespace tr40::cli {
@@ -17,14 +17,6 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: recoil DEV shot PATTERN SHOT X Y DELAY | recoil DEV reset PATTERN | recoil DEV save";
-
-std::optional<int> ParseNumber(const std::string& text, int minimum, int maximum) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || ptr != end || value < minimum || value > maximum) return std::nullopt;
-  return value;
-}
 
 struct Argument {
   const char* what;
@@ -46,7 +38,7 @@ std::optional<std::vector<int>> ParseArguments(const Context& context, std::init
   std::vector<int> values;
   size_t i = 2;
   for (const Argument& argument : expected) {
-    const std::optional<int> value = ParseNumber(args[i], argument.minimum, argument.maximum);
+    const std::optional<int> value = ParseNumber<int>(args[i], argument.minimum, argument.maximum);
     if (!value) {
       status = context.Fail(kExitUsage, std::string("bad ") + argument.what + " '" + args[i] + "' (" +
                                             std::to_string(argument.minimum) + " to " +
