@@ -103,8 +103,9 @@ std::vector<CBrenvikUSBDevice*> DeviceManager::Devices() const {
 }
 
 InterfaceSlot DeviceManager::IdentityLookedFor(const InterfaceSlot& slot) const {
-  // The device object always carries its cable identity.
-  if (slot.Kind == static_cast<uint16_t>(DeviceKind::MouseReceiver) && slot.HasPartner != 0) {
+  // The device object always carries its cable identity; the keyboard
+  // behind its receiver is found the same way as the mouse.
+  if (IsReceiverKind(slot.Kind) && slot.HasPartner != 0) {
     return slots_.Get(slot.Partner);
   }
   return slot;

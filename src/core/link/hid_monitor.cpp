@@ -18,7 +18,11 @@ struct UdevHidMonitor::State {
 UdevHidMonitor::UdevHidMonitor() : state_(std::make_unique<State>()) {
   state_->context = udev_new();
   if (state_->context == nullptr) return;
-  state_->monitor = udev_monitor_new_from_netlink(state_->context, "udev");
+  // Events from udev come after its rules ran, so the node already has its
+  // permissions. Without a running udev (a container) only the kernel tells;
+  // a node it announces may not be ready yet, which the next pass retries.
+  const bool udevRunning = access("/run/udev/control", F_OK) == 0;
+  state_->monitor = udev_monitor_new_from_netlink(state_->context, udevRunning ? "udev" : "kernel");
   if (state_->monitor == nullptr) return;
   if (udev_monitor_filter_add_match_subsystem_devtype(state_->monitor, "hidraw", nullptr) < 0 ||
       udev_monitor_enable_receiving(state_->monitor) < 0) {

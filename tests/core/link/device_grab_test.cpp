@@ -50,9 +50,9 @@ class DeviceGrabTest : public ::testing::Test {
     grab_->Start();
   }
 
-  // Drains the owner queue until pred holds or two seconds passed.
+  // Drains the owner queue until pred holds or five seconds passed.
   bool DrainUntil(const std::function<bool()>& pred) {
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (std::chrono::steady_clock::now() < deadline) {
       owner_.Drain();
       if (pred()) return true;
@@ -103,7 +103,7 @@ TEST_F(DeviceGrabTest, PlugAndUnplugAreSeenThroughTheMonitor) {
 TEST_F(DeviceGrabTest, TheThreadWaitsUntilEachMessageWasHandled) {
   simulator_.AddDevices({sim::DeviceSpec{Model::Mouse, true, false}});
   Start();
-  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
   size_t handled = 0;
   while (arrived_.size() < 2 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(30ms);
