@@ -217,6 +217,23 @@ TEST_F(DeviceManagerTest, ReceiverWhoseMouseNeverAnswersIsAskedTwentySixTimes) {
   EXPECT_TRUE(mouse.ConfigLink.OnReceiver());
 }
 
+TEST_F(DeviceManagerTest, MouseUnpluggedInTheMiddleOfAFullReadIsLost) {
+  simulator_.AddDevices({sim::DeviceSpec{Model::Mouse, true, false}});
+  // The fault's unplug happens inside a write and is not announced: the safety scan finds it.
+  manager_->StartDiscovery(monitor_, owner_, 100ms);
+  ASSERT_TRUE(DrainUntil([&] { return Mouse().ConfigLink.IsOpen == 1; }));
+  sim::Faults faults;
+  faults.unplugAfter = 3;
+  ASSERT_TRUE(simulator_.SetFaults(0, faults));
+  const auto before = std::chrono::steady_clock::now();
+  Mouse().ReadAll();  // what the strip's full-read timer runs
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+  EXPECT_FALSE(simulator_.IsPlugged(0, PathKind::Cable));
+  ASSERT_TRUE(DrainUntil([&] { return shell_.Called("lost 10") && !Present(4) && !Present(5); }));
+  EXPECT_EQ(Mouse().ConfigLink.IsOpen, 0);
+  EXPECT_FALSE(Mouse().ConfigLink.Cable.IsOpen());
+}
+
 TEST_F(DeviceManagerTest, PadIsCreatedOnItsFirstArrivalWithTheDefaultChunkSize) {
   simulator_.AddDevices({sim::DeviceSpec{Model::Pad, true, false}});
   manager_->StartDiscovery(monitor_, owner_, 60s);

@@ -130,6 +130,16 @@ TEST_F(DeviceGrabTest, AnInterfaceWhoseSlotsAreAllTakenIsIgnored) {
   for (size_t i = 4; i < kSlotCount; ++i) EXPECT_TRUE(slots_.IsFree(i)) << i;
 }
 
+TEST_F(DeviceGrabTest, AnIdleBusCostsNoPasses) {
+  simulator_.AddDevices({sim::DeviceSpec{Model::Mouse, true, false}});
+  Start();
+  ASSERT_TRUE(DrainUntil([&] { return firstScans_ == 1; }));
+  const uint64_t passes = grab_->Passes();
+  std::this_thread::sleep_for(300ms);
+  owner_.Drain();
+  EXPECT_EQ(grab_->Passes(), passes);
+}
+
 TEST_F(DeviceGrabTest, StopEndsTheThreadWithItsDebugLine) {
   test::TempDir folder;
   const auto log = folder.path() / "debug.txt";
