@@ -66,7 +66,6 @@ struct DeviceGrabThread::Send {
   std::condition_variable done;
   bool handled = false;
   bool abandoned = false;  // the thread stopped waiting: the work must not run
-  bool running = false;
 };
 
 DeviceGrabThread::DeviceGrabThread(RuntimeSlots& slots, HidBackend& backend, HidMonitor& monitor, UiQueue& owner,
@@ -129,7 +128,6 @@ bool DeviceGrabThread::SendToOwner(std::function<void()> fn, StopEvent& stop) {
     {
       std::lock_guard guard(send->lock);
       if (send->abandoned) return;
-      send->running = true;
     }
     fn();
     std::lock_guard guard(send->lock);
