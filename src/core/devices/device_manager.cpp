@@ -188,6 +188,12 @@ void DeviceManager::ArriveConfig(int index, const InterfaceSlot& slot) {
       device->SetIdentity(identity);
     }
   }
+  // A scan may claim the notification interface before this one; it could
+  // not be attached then, so it is attached now.
+  const int notify = FindSlot(slot.VendorId, slot.ProductId, slot.Kind, kSubKindNotify);
+  if (link.IsOpen != 0 && notify >= 0 && !slots_.IsFree(static_cast<size_t>(notify))) {
+    ArriveNotify(slots_.Get(static_cast<size_t>(notify)));
+  }
   // A device behind the receiver is shown by its link watch once it answers.
   if (!receiver) shell_.DeviceSelectChanger(*device);
   shell_.StartDeviceRead(*device);

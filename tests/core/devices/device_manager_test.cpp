@@ -127,6 +127,17 @@ TEST_F(DeviceManagerTest, ReceiverWithoutMouseOpensTheReceiverPath) {
   EXPECT_EQ(manager_->Devices().size(), 2u);
 }
 
+TEST_F(DeviceManagerTest, NotificationInterfaceClaimedFirstIsAttachedWithItsDevice) {
+  simulator_.AddDevices({sim::DeviceSpec{Model::Mouse, true, false}});
+  // A scan between the two interfaces' appearances claims the notification one first.
+  manager_->Slots().Claim(5, simulator_.NotificationPath(0, sim::PathKind::Cable));
+  manager_->OnDeviceArrived(5);
+  EXPECT_FALSE(Mouse().NotifyLink.Cable.IsOpen()) << "no open device to attach it to yet";
+  manager_->Slots().Claim(4, simulator_.ConfigurationPath(0, sim::PathKind::Cable));
+  manager_->OnDeviceArrived(4);
+  EXPECT_TRUE(Mouse().NotifyLink.Cable.IsOpen());
+}
+
 TEST_F(DeviceManagerTest, CablePluggedWhileOnTheReceiverSwitchesToTheCable) {
   StartWithMouse(false, true);
   shell_.calls.clear();
