@@ -40,8 +40,9 @@ constexpr uint32_t PackSyncColor(Rgb color, uint8_t alpha) {
 // same-mode flag set. Headsets follow the effect but do not ask for it.
 bool SyncWantedAmong(std::span<CBrenvikUSBDevice* const> devices);
 
-// The devices the synchronised lighting drives. Both calls come from the
-// light-synchronisation thread and must not call back into it.
+// The devices the synchronised lighting drives. ApplySyncColor comes from
+// the light-synchronisation thread, SyncWanted from it and from the caller
+// of SetSettings; neither may call back into the thread object.
 class LightSyncSink {
  public:
   virtual ~LightSyncSink() = default;

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "core/app/log.h"
-
 #include "support/temp_dir.h"
 
 namespace tr40 {
@@ -59,8 +58,8 @@ TEST(LightSyncWanted, AMouseKeyboardOrPadWithAnOpenLinkInSameMode) {
     int sameMode;
     bool wanted;
   } cases[] = {
-      {1, 1, 1, true},  {2, 1, 1, true},  {3, 1, 1, true},  {6, 1, 1, true},  {9, 1, 1, true},
-      {7, 1, 1, false},  // a headset follows, it does not ask
+      {1, 1, 1, true},  {2, 1, 1, true},  {3, 1, 1, true},
+      {6, 1, 1, true},  {9, 1, 1, true},  {7, 1, 1, false},  // a headset follows, it does not ask
       {2, 0, 1, false}, {2, 1, 0, false}, {5, 1, 1, false},
   };
   for (const auto& c : cases) {
