@@ -57,6 +57,7 @@ int Dispatch(const Context& context) {
   if (command == "macro") return MacroCommand(context);
   if (command == "key") return KeyCommand(context);
   if (command == "recoil") return RecoilCommand(context);
+  if (command == "watch") return WatchCommand(context);
   return context.Fail(kExitUsage, "unknown command " + command + " (see --help)");
 }
 

@@ -16,5 +16,6 @@ int ProfileCommand(const Context& context);
 int MacroCommand(const Context& context);
 int KeyCommand(const Context& context);
 int RecoilCommand(const Context& context);
+int WatchCommand(const Context& context);
 
 }  // namespace tr40::cli
