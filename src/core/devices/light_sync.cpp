@@ -173,4 +173,15 @@ int64_t LightSyncThread::LastPassMs() const {
   return lastPass_;
 }
 
+bool DevicesSyncSink::SyncWanted() {
+  const std::vector<CBrenvikUSBDevice*> devices = devices_();
+  return SyncWantedAmong(devices);
+}
+
+void DevicesSyncSink::ApplySyncColor(uint32_t packed) {
+  for (CBrenvikUSBDevice* device : devices_()) {
+    if (device != nullptr) device->ApplySyncColor(packed);
+  }
+}
+
 }  // namespace tr40

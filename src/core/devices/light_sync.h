@@ -51,6 +51,19 @@ class LightSyncSink {
   virtual void ApplySyncColor(uint32_t packed) = 0;
 };
 
+// The sink of the main window: the devices it holds, each taking the colour
+// into its preview.
+class DevicesSyncSink final : public LightSyncSink {
+ public:
+  using DeviceList = std::function<std::vector<CBrenvikUSBDevice*>()>;
+  explicit DevicesSyncSink(DeviceList devices) : devices_(std::move(devices)) {}
+  bool SyncWanted() override;
+  void ApplySyncColor(uint32_t packed) override;
+
+ private:
+  DeviceList devices_;
+};
+
 // The effect itself, paced in passes of one millisecond: every pass counts
 // one, and when the count reaches the pace of the speed level (28, 23, 18,
 // 13 or 7 passes for levels 0 to 4, every pass above 4) the count starts

@@ -94,6 +94,14 @@ void CBrenvikUSBDevice::InspectPreviewState(const std::function<void(const Previ
   fn(preview_);
 }
 
+void CBrenvikUSBDevice::ApplySyncColor(uint32_t packed) {
+  const LedColor color = {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
+                          static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 24)};
+  WithPreviewState([&](PreviewState& state) {
+    for (LedColor& led : state.ledColors) led = color;
+  });
+}
+
 void CBrenvikUSBDevice::SetLightState(const LightInfo& light) {
   WithPreviewState([&](PreviewState& state) { state.light = light; });
 }

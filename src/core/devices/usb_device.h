@@ -81,6 +81,9 @@ class CBrenvikUSBDevice {
   virtual void SelectKey(int index) { SelectedKey = index; }
   virtual void FeedAudioSpectrum(const int* /*levels*/, int /*count*/) {}
   virtual void SetAudioLightParams(const int* /*values*/, int /*count*/) {}
+  // The synchronised lighting's colour (red | green << 8 | blue << 16 |
+  // alpha << 24) for every LED of the preview, while the device is in same mode.
+  virtual void ApplySyncColor(uint32_t packed);
 
   // --- identity, window and names ---
   void SetIdentity(const InterfaceSlot& slot);

@@ -313,3 +313,27 @@ TEST(LightSyncThreadSteadyClock, WakesAboutThirtyTimesASecondWhileStepping) {
 
 }  // namespace
 }  // namespace tr40
+
+namespace tr40 {
+namespace {
+
+TEST(DevicesSyncSinkTest, ColourReachesEveryLedOfEveryDevice) {
+  CBrenvikUSBDevice mouse;
+  CBrenvikUSBDevice pad;
+  mouse.Kind = 2;
+  pad.Kind = 3;
+  mouse.SetLedCount(3);
+  pad.SetLedCount(2);
+  DevicesSyncSink sink([&] { return std::vector<CBrenvikUSBDevice*>{&mouse, &pad}; });
+  EXPECT_FALSE(sink.SyncWanted());
+  mouse.ConfigLink.IsOpen = 1;
+  mouse.ConfigLink.SameMode = 1;
+  EXPECT_TRUE(sink.SyncWanted());
+  sink.ApplySyncColor(0x80302010u);
+  const LedColor expected = {0x10, 0x20, 0x30, 0x80};
+  EXPECT_EQ(mouse.GetLedPreviewColor(2), expected);
+  EXPECT_EQ(pad.GetLedPreviewColor(1), expected);
+}
+
+}  // namespace
+}  // namespace tr40
