@@ -610,6 +610,11 @@ void CBrenvikMouseDevice::SaveSettingsAndSend() {
   WriteSettings(0, 0);
 }
 
+void CBrenvikMouseDevice::SetSettingAndSend(MouseSettings::Word word, int value) {
+  settings_[word] = static_cast<uint16_t>(value);
+  SaveSettingsAndSend();
+}
+
 void CBrenvikMouseDevice::OnDpiSliderMoving(int row, int value) {
   controls_.ShowDpiCode(row, value, header_.Sensor(), record_.GetActiveDpiStage());
 }
@@ -661,45 +666,33 @@ void CBrenvikMouseDevice::OnDpiColour(int row, uint32_t rgb) {
 
 void CBrenvikMouseDevice::OnPollingRate(int index) {
   controls_.SelectPollingRate(index);
-  settings_[MouseSettings::kPollingRate] = static_cast<uint16_t>(index);
-  SaveSettingsAndSend();
+  SetSettingAndSend(MouseSettings::kPollingRate, index);
 }
 
 void CBrenvikMouseDevice::OnLiftOff(int value) {
   controls_.SelectLiftOff(value);
-  settings_[MouseSettings::kSilentAltitude] = static_cast<uint16_t>(value);
-  SaveSettingsAndSend();
+  SetSettingAndSend(MouseSettings::kSilentAltitude, value);
 }
 
 void CBrenvikMouseDevice::OnAngleSnapping(int value) {
   controls_.SelectAngleSnapping(value);
-  settings_[MouseSettings::kLinearCalibration] = static_cast<uint16_t>(value);
-  SaveSettingsAndSend();
+  SetSettingAndSend(MouseSettings::kLinearCalibration, value);
 }
 
 void CBrenvikMouseDevice::OnRipple(int value) {
   controls_.SelectRipple(value);
-  settings_[MouseSettings::kRipple] = static_cast<uint16_t>(value);
-  SaveSettingsAndSend();
+  SetSettingAndSend(MouseSettings::kRipple, value);
 }
 
-void CBrenvikMouseDevice::OnDebounce(int index) {
-  settings_[MouseSettings::kKeyDebounceTime] = static_cast<uint16_t>(index);
-  SaveSettingsAndSend();
-}
+void CBrenvikMouseDevice::OnDebounce(int index) { SetSettingAndSend(MouseSettings::kKeyDebounceTime, index); }
 
 void CBrenvikMouseDevice::OnSleep(int which) {
   if (which < 0 || which > 3) return;
-  settings_[static_cast<MouseSettings::Word>(MouseSettings::kBleSleep1 + which)] =
-      static_cast<uint16_t>(controls_.GetSleep(which));
-  SaveSettingsAndSend();
+  SetSettingAndSend(static_cast<MouseSettings::Word>(MouseSettings::kBleSleep1 + which), controls_.GetSleep(which));
   if (which >= 2) Host().SleepTimesChanged();
 }
 
-void CBrenvikMouseDevice::OnLogoLedMode(int index) {
-  settings_[MouseSettings::kLogoLedMode] = static_cast<uint16_t>(index);
-  SaveSettingsAndSend();
-}
+void CBrenvikMouseDevice::OnLogoLedMode(int index) { SetSettingAndSend(MouseSettings::kLogoLedMode, index); }
 
 void CBrenvikMouseDevice::OnPointerSpeed() {
   settings_[MouseSettings::kMouseSpeed] = static_cast<uint16_t>(controls_.GetPointerSpeed());
