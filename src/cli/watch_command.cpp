@@ -97,6 +97,15 @@ class WatchShell final : public DeviceShell {
     entries_[&device] = std::make_unique<StripEntry>(device, clock_, printer_);
     // The device was created with the shared forwarder; from now on it talks to its own entry.
     device.SetHost(entries_[&device].get());
+    // The mouse's notification readers hand their work to this thread.
+    if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&device)) {
+      mouse->WorkForUi.SetOnPost(onPost_);
+      deviceQueues_.push_back(&mouse->WorkForUi);
+    }
+  }
+  void SetOnPost(std::function<void()> onPost) { onPost_ = std::move(onPost); }
+  void DrainDevices() {
+    for (UiQueue* queue : deviceQueues_) queue->Drain();
   }
   void DeviceSelectChanger(CBrenvikUSBDevice& device) override { Entry(device).shown = true; }
   void Open(bool) override {}
@@ -156,6 +165,8 @@ class WatchShell final : public DeviceShell {
   NullDeviceHost forwarder_;
   std::map<int, std::unique_ptr<HeadlessPage>> pages_;
   std::map<CBrenvikUSBDevice*, std::unique_ptr<StripEntry>> entries_;
+  std::function<void()> onPost_;
+  std::vector<UiQueue*> deviceQueues_;
 };
 
 }  // namespace
@@ -177,13 +188,15 @@ int WatchCommand(const Context& context) {
   std::mutex wakeLock;
   std::condition_variable wake;
   bool posted = false;
-  owner.SetOnPost([&] {
+  const auto notify = [&] {
     {
       std::lock_guard guard(wakeLock);
       posted = true;
     }
     wake.notify_one();
-  });
+  };
+  owner.SetOnPost(notify);
+  shell.SetOnPost(notify);
 
   DeviceManager manager(context.backend, shell, [&](int row) { return shell.Parts(row); });
   manager.CreateStartupDevices();
@@ -254,6 +267,7 @@ int WatchCommand(const Context& context) {
   const int64_t end = seconds ? clock.NowMs() + *seconds * 1000 : -1;
   while (g_interrupted == 0 && (end < 0 || clock.NowMs() < end)) {
     owner.Drain();
+    shell.DrainDevices();
     shell.RunDue();
     // Sleep until a timer is due, work was posted or the end; a signal is
     // noticed within a quarter second.
@@ -269,6 +283,7 @@ int WatchCommand(const Context& context) {
   std::signal(SIGTERM, previousTerm);
   discovery.Stop();
   owner.Drain();
+  shell.DrainDevices();
   if (simulator != nullptr) simulator->RemoveBusChangeListener(listener);
   return kExitOk;
 }
