@@ -610,6 +610,13 @@ void CBrenvikMouseDevice::SaveSettingsAndSend() {
   WriteSettings(0, 0);
 }
 
+// The operating-system settings live in the profile only; the mouse never gets them.
+void CBrenvikMouseDevice::StoreSystemSetting(MouseSettings::Word word, int value) {
+  settings_[word] = static_cast<uint16_t>(value);
+  record_.SetMouseSettings(settings_);
+  SaveProfile();
+}
+
 void CBrenvikMouseDevice::SetSettingAndSend(MouseSettings::Word word, int value) {
   settings_[word] = static_cast<uint16_t>(value);
   SaveSettingsAndSend();
@@ -695,36 +702,26 @@ void CBrenvikMouseDevice::OnSleep(int which) {
 void CBrenvikMouseDevice::OnLogoLedMode(int index) { SetSettingAndSend(MouseSettings::kLogoLedMode, index); }
 
 void CBrenvikMouseDevice::OnPointerSpeed() {
-  settings_[MouseSettings::kMouseSpeed] = static_cast<uint16_t>(controls_.GetPointerSpeed());
-  record_.SetMouseSettings(settings_);
-  SaveProfile();
+  StoreSystemSetting(MouseSettings::kMouseSpeed, controls_.GetPointerSpeed());
 }
 
 void CBrenvikMouseDevice::OnPointerPrecision() {
-  settings_[MouseSettings::kPointerPrecision] = controls_.GetPointerPrecision() ? 1 : 0;
-  record_.SetMouseSettings(settings_);
-  SaveProfile();
+  StoreSystemSetting(MouseSettings::kPointerPrecision, controls_.GetPointerPrecision() ? 1 : 0);
 }
 
 void CBrenvikMouseDevice::OnScrollSpeed() {
   // Choosing a line count leaves the page-per-notch setting.
   controls_.SetScroll(false, controls_.GetScrollLines());
-  settings_[MouseSettings::kWheelScrollLines] = static_cast<uint16_t>(controls_.GetScrollLines());
   settings_[MouseSettings::kScrollPage] = 0;
-  record_.SetMouseSettings(settings_);
-  SaveProfile();
+  StoreSystemSetting(MouseSettings::kWheelScrollLines, controls_.GetScrollLines());
 }
 
 void CBrenvikMouseDevice::OnScrollPage() {
-  settings_[MouseSettings::kScrollPage] = controls_.GetScrollPage() ? 1 : 0;
-  record_.SetMouseSettings(settings_);
-  SaveProfile();
+  StoreSystemSetting(MouseSettings::kScrollPage, controls_.GetScrollPage() ? 1 : 0);
 }
 
 void CBrenvikMouseDevice::OnDoubleClick() {
-  settings_[MouseSettings::kDoubleClickTime] = static_cast<uint16_t>(controls_.GetDoubleClick());
-  record_.SetMouseSettings(settings_);
-  SaveProfile();
+  StoreSystemSetting(MouseSettings::kDoubleClickTime, controls_.GetDoubleClick());
 }
 
 // ---------------------------------------------------------------- notifications

@@ -168,6 +168,7 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   void SaveStagesAndSend();
   void SaveSettingsAndSend();
   void SetSettingAndSend(MouseSettings::Word word, int value);
+  void StoreSystemSetting(MouseSettings::Word word, int value);
   void RebuildKeyInfo();
   void HandleNotification(int type, uint16_t code);
   void ReaderLoop(int type, StopEvent& stop);
