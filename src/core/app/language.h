@@ -18,6 +18,7 @@ class LanguageTable {
   static const LanguageTable& English();
 
   std::string Text(std::string_view key) const;
+  bool Has(std::string_view key) const { return texts_.find(key) != texts_.end(); }
   // The text used as a printf-style format for one number ("%d").
   std::string Format(std::string_view key, long number) const;
 

@@ -1,0 +1,83 @@
+#include "app/screenshots.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <cstdio>
+
+#include "core/devices/usb_device.h"
+#include "ui/devices/device_page.h"
+#include "ui/lib/control_tree.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/device_strip_item.h"
+#include "ui/shell/dialog_screenshots.h"
+#include "ui/shell/event_router.h"
+#include "ui/shell/main_window.h"
+
+namespace tr40::app {
+namespace {
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+bool Save(QWidget& widget, const QString& folder, const QString& name) {
+  Settle();
+  const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+  const bool saved = widget.grab().save(path);
+  std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "could not write", path.toLocal8Bit().constData());
+  return saved;
+}
+
+// Clicks a control the way a user would, so the page does what it does for one.
+void Press(ui::DevicePage& page, const char* name) {
+  if (auto* button = page.View().Controls().Find<QAbstractButton>(QString::fromLatin1(name))) {
+    if (button->isVisible()) button->click();
+  }
+}
+
+}  // namespace
+
+int WriteScreenshots(ui::AppShell& shell, const QString& folder) {
+  ui::MainWindow& window = shell.Window();
+  QDir().mkpath(folder);
+  int failed = 0;
+  window.show();
+  for (int row = 0; row < 4; ++row) {
+    ui::DeviceStripItem* item = window.ItemOfRow(row);
+    ui::DevicePage* page = window.PageOfRow(row);
+    if (item == nullptr || page == nullptr || !item->IsShown()) continue;
+    window.DeviceSelectChanger(row, true, true);
+    const QString device = QString::fromStdString(item->Device().DataName).toLower();
+    failed += Save(window, folder, device) ? 0 : 1;
+    const struct {
+      const char* tab;
+      const char* sub;
+      const char* picture;
+    } views[] = {{"key_Op_tab", nullptr, "buttons"},
+                 {"deng_Op_tab", nullptr, "lighting"},
+                 {"system_Op_tab", "mouse_device_seting_option_0", "performance-dpi"},
+                 {"system_Op_tab", "mouse_device_seting_option_1", "performance-sensor"},
+                 {"system_Op_tab", "mouse_device_seting_option_2", "performance-power"},
+                 {"cursor_Op_tab", nullptr, "pointer"},
+                 {"macro_Op_tab", nullptr, "macros"},
+                 {"otherset_Op_tab", nullptr, "recoil"}};
+    for (const auto& view : views) {
+      auto* tab = page->View().Controls().Find<QAbstractButton>(QString::fromLatin1(view.tab));
+      if (tab == nullptr || tab->isHidden()) continue;
+      Press(*page, view.tab);
+      if (view.sub != nullptr) Press(*page, view.sub);
+      failed += Save(window, folder, device + QLatin1Char('-') + QString::fromLatin1(view.picture)) ? 0 : 1;
+    }
+    Press(*page, "key_Op_tab");
+  }
+  failed += ui::WriteDialogScreenshots(window, shell.Languages(), folder);
+  // Last, the layout of a window without devices.
+  for (int row = 0; row < 4; ++row) window.DeviceSelectChanger(row, false, false);
+  failed += Save(window, folder, QStringLiteral("no-device")) ? 0 : 1;
+  return failed;
+}
+
+}  // namespace tr40::app

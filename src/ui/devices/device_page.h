@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "ui/lib/qt_page_view.h"
+#include "ui/profiles/profile_panel_view.h"
+
+class QWidget;
+
+namespace tr40::ui {
+
+class DeviceIllustration;
+
+// The settings page of one device, built from the device's page layout: the
+// widgets, the model's view of them (QtPageView) and the profile panel. The
+// device model drives it through the view; the window routes the user's
+// actions on it.
+class DevicePage {
+ public:
+  // layoutFile as the device tables name it ("XML\DeviceXml\mousedevice.xml").
+  // A layout that cannot be loaded gives a page that says so.
+  explicit DevicePage(const std::string& layoutFile);
+  ~DevicePage();
+  DevicePage(const DevicePage&) = delete;
+  DevicePage& operator=(const DevicePage&) = delete;
+
+  bool Loaded() const { return loaded_; }
+  const QString& LoadError() const { return error_; }
+  // Owned by the page until the window takes it into its page stack.
+  QWidget* Widget() const { return widget_; }
+  QtPageView& View() { return *view_; }
+  ProfilePanelView& Profiles() { return *profiles_; }
+  DeviceIllustration* Illustration() const { return illustration_; }
+  // The texts of the page in the current language.
+  void Retranslate();
+
+ private:
+  QWidget* widget_ = nullptr;
+  bool loaded_ = false;
+  QString error_;
+  DeviceIllustration* illustration_ = nullptr;
+  std::unique_ptr<QtPageView> view_;
+  std::unique_ptr<ProfilePanelView> profiles_;
+};
+
+}  // namespace tr40::ui

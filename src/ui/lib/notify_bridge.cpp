@@ -1,0 +1,106 @@
+#include "ui/lib/notify_bridge.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include "ui/controls/device_key_button.h"
+#include "ui/controls/select_panel.h"
+
+namespace tr40::ui {
+namespace {
+
+constexpr const char* kAttached = "_tr40_notify";
+// Set when a user action changed an option or a combo, read by the signal
+// that follows it (clicked, activated), so that choosing what is already
+// chosen raises nothing.
+constexpr const char* kChanged = "_tr40_changed";
+
+bool Exclusive(const QAbstractButton* button) {
+  return button->autoExclusive() || qobject_cast<const QRadioButton*>(button) != nullptr;
+}
+
+}  // namespace
+
+NotifyBridge::NotifyBridge(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
+
+void NotifyBridge::Attach(QWidget* root) {
+  AttachOne(root);
+  for (QWidget* child : root->findChildren<QWidget*>()) AttachOne(child);
+}
+
+void NotifyBridge::Send(const char* event, QWidget* sender) {
+  if (handler_) handler_(Notification{QString::fromLatin1(event), sender, sender->objectName()});
+}
+
+void NotifyBridge::AttachOne(QWidget* widget) {
+  if (widget->property(kAttached).toBool()) return;
+  widget->setProperty(kAttached, true);
+
+  if (auto* key = qobject_cast<DeviceKeyButton*>(widget)) {
+    connect(key, &DeviceKeyButton::doubleClicked, this, [this, key] { Send("dbclick", key); });
+  }
+  if (auto* panel = qobject_cast<SelectPanel*>(widget)) {
+    connect(panel, &SelectPanel::selectionEnded, this, [this, panel] { Send("click_select_end", panel); });
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    connect(button, &QAbstractButton::toggled, this, [button](bool on) {
+      if (on) button->setProperty(kChanged, true);
+    });
+    connect(button, &QAbstractButton::clicked, this, [this, button] {
+      if (!button->isCheckable()) return Send("click", button);
+      // A check box changes with every click; an option only when it was
+      // not the chosen one already.
+      if (Exclusive(button)) {
+        const bool changed = button->property(kChanged).toBool();
+        button->setProperty(kChanged, false);
+        if (!changed) return;
+      }
+      Send("selectchanged", button);
+    });
+    return;
+  }
+  if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
+    connect(slider, &QAbstractSlider::sliderMoved, this, [this, slider] { Send("movevaluechanged", slider); });
+    connect(slider, &QAbstractSlider::sliderReleased, this, [this, slider] { Send("valuechanged", slider); });
+    // Keys, clicks on the groove, the wheel and assistive tools change the
+    // value without a drag.
+    connect(slider, &QAbstractSlider::valueChanged, this, [this, slider] {
+      if (!slider->isSliderDown()) Send("valuechanged", slider);
+    });
+    return;
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    connect(combo, &QComboBox::currentIndexChanged, this, [combo] { combo->setProperty(kChanged, true); });
+    connect(combo, &QComboBox::activated, this, [this, combo] {
+      const bool changed = combo->property(kChanged).toBool();
+      combo->setProperty(kChanged, false);
+      if (changed) Send("itemselect", combo);
+    });
+    return;
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { Send("killfocus", edit); });
+    connect(edit, &QLineEdit::returnPressed, this, [this, edit] { Send("return", edit); });
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] { Send("textchanged", edit); });
+    edit->installEventFilter(this);
+    return;
+  }
+  if (auto* list = qobject_cast<QListWidget*>(widget)) {
+    connect(list, &QListWidget::itemActivated, this, [this, list] { Send("itemactivate", list); });
+    connect(list, &QListWidget::itemClicked, this, [this, list] { Send("itemclick", list); });
+  }
+}
+
+bool NotifyBridge::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    if (auto* widget = qobject_cast<QWidget*>(watched)) Send("setfocus", widget);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tr40::ui

@@ -1,0 +1,190 @@
+#include "ui/lib/qt_page_view.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include "ui/controls/colour_swatch.h"
+#include "ui/controls/device_key_button.h"
+#include "ui/lib/notify_bridge.h"
+#include "ui/lib/ui_language.h"
+
+namespace tr40::ui {
+namespace {
+
+QString Name(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
+
+}  // namespace
+
+QtPageView::QtPageView(QWidget* root) : root_(root), controls_(root) {}
+
+QWidget* QtPageView::Find(std::string_view name) const { return controls_.Find(Name(name)); }
+
+bool QtPageView::HasControl(std::string_view name) const { return Find(name) != nullptr; }
+
+void QtPageView::SetSelected(std::string_view name, bool selected) {
+  if (auto* button = qobject_cast<QAbstractButton*>(Find(name))) {
+    ProgramChange quiet(button);
+    button->setChecked(selected);
+  }
+}
+
+bool QtPageView::IsSelected(std::string_view name) const {
+  auto* button = qobject_cast<QAbstractButton*>(Find(name));
+  return button != nullptr && button->isChecked();
+}
+
+void QtPageView::SetEnabled(std::string_view name, bool enabled) {
+  if (QWidget* widget = Find(name)) widget->setEnabled(enabled);
+}
+
+// The control's own state, not its parents': a control inside a disabled
+// row still counts as enabled.
+bool QtPageView::IsEnabled(std::string_view name) const {
+  QWidget* widget = Find(name);
+  return widget != nullptr && !widget->testAttribute(Qt::WA_ForceDisabled);
+}
+
+void QtPageView::SetVisible(std::string_view name, bool visible) {
+  if (QWidget* widget = Find(name)) widget->setVisible(visible);
+}
+
+void QtPageView::SetValue(std::string_view name, int value) {
+  QWidget* widget = Find(name);
+  if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
+    ProgramChange quiet(slider);
+    slider->setValue(value);
+  } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+    bar->setValue(value);
+  }
+}
+
+int QtPageView::GetValue(std::string_view name) const {
+  QWidget* widget = Find(name);
+  if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) return slider->value();
+  if (auto* bar = qobject_cast<QProgressBar*>(widget)) return bar->value();
+  return 0;
+}
+
+void QtPageView::SetRange(std::string_view name, int minimum, int maximum) {
+  QWidget* widget = Find(name);
+  if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
+    ProgramChange quiet(slider);
+    slider->setRange(minimum, maximum);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    // An edit with a range takes digits only, at most as many as the maximum has.
+    edit->setValidator(new QIntValidator(minimum, maximum, edit));
+    edit->setMaxLength(static_cast<int>(QString::number(maximum).size()));
+  }
+}
+
+int QtPageView::GetMaximum(std::string_view name) const {
+  auto* slider = qobject_cast<QAbstractSlider*>(Find(name));
+  return slider != nullptr ? slider->maximum() : 0;
+}
+
+void QtPageView::SetText(std::string_view name, std::string_view text) {
+  QWidget* widget = Find(name);
+  if (widget == nullptr) return;
+  ProgramChange quiet(widget);
+  UiLanguage::SetLiteralText(widget, Name(text));
+}
+
+std::string QtPageView::GetText(std::string_view name) const {
+  QWidget* widget = Find(name);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text().toStdString();
+  return {};
+}
+
+void QtPageView::SetToolTip(std::string_view name, std::string_view title, std::string_view text) {
+  QWidget* widget = Find(name);
+  if (widget == nullptr) return;
+  const QString tip = title.empty() ? Name(text) : Name(title) + QLatin1Char('\n') + Name(text);
+  widget->setProperty("_key_tooltip", QString());
+  widget->setToolTip(tip);
+}
+
+void QtPageView::SetColor(std::string_view name, uint32_t argb) {
+  if (auto* swatch = qobject_cast<ColourSwatch*>(Find(name))) swatch->SetColour(argb);
+}
+
+uint32_t QtPageView::GetColor(std::string_view name) const {
+  auto* swatch = qobject_cast<ColourSwatch*>(Find(name));
+  return swatch != nullptr ? swatch->Colour() : 0;
+}
+
+void QtPageView::SelectIndex(std::string_view name, int index) {
+  QWidget* widget = Find(name);
+  ProgramChange quiet(widget != nullptr ? static_cast<QObject*>(widget) : root_);
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+  } else if (auto* stack = qobject_cast<QStackedWidget*>(widget)) {
+    stack->setCurrentIndex(index);
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+    tabs->setCurrentIndex(index);
+  }
+}
+
+int QtPageView::GetIndex(std::string_view name) const {
+  auto* combo = qobject_cast<QComboBox*>(Find(name));
+  return combo != nullptr ? combo->currentIndex() : -1;
+}
+
+void QtPageView::SelectUserData(std::string_view name, std::string_view userData) {
+  auto* combo = qobject_cast<QComboBox*>(Find(name));
+  if (combo == nullptr) return;
+  const int index = combo->findData(Name(userData));
+  if (index < 0) return;
+  ProgramChange quiet(combo);
+  combo->setCurrentIndex(index);
+}
+
+std::string QtPageView::GetUserData(std::string_view name) const {
+  auto* combo = qobject_cast<QComboBox*>(Find(name));
+  return combo != nullptr ? combo->currentData().toString().toStdString() : std::string();
+}
+
+void QtPageView::SelectTab(std::string_view name, int index) { SelectIndex(name, index); }
+
+void QtPageView::ShowKeyInfo(const std::vector<std::string>& names) {
+  auto* list = qobject_cast<QListWidget*>(Find("device_setkeyinfo_list"));
+  if (list == nullptr) return;
+  ProgramChange quiet(list);
+  list->clear();
+  for (const std::string& name : names) list->addItem(QString::fromStdString(name));
+}
+
+void QtPageView::ShowLightState(const LightInfo& light) { light_ = light; }
+
+void QtPageView::PaintLeds(const std::vector<std::array<uint8_t, 4>>& colors) {
+  if (!ledsFound_) {
+    ledsFound_ = true;
+    for (size_t i = 0;; ++i) {
+      auto* led = qobject_cast<DeviceKeyButton*>(Find("light_" + std::to_string(i)));
+      if (led == nullptr) break;
+      leds_.push_back(led);
+    }
+  }
+  lastPaintChanges_ = 0;
+  for (size_t i = 0; i < colors.size() && i < leds_.size(); ++i) {
+    const auto& [red, green, blue, alpha] = colors[i];
+    if (!leds_[i]->isVisible()) continue;
+    const uint32_t rgb = uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
+    if (leds_[i]->SetLight(rgb, alpha, true)) ++lastPaintChanges_;
+  }
+}
+
+std::string QtPageView::Translate(std::string_view key) const {
+  return UiLanguage::Current().Text(Name(key)).toStdString();
+}
+
+}  // namespace tr40::ui

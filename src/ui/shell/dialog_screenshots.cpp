@@ -1,0 +1,62 @@
+#include "ui/shell/dialog_screenshots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <cstdio>
+
+#include "ui/shell/about_window.h"
+#include "ui/shell/colour_picker.h"
+#include "ui/shell/language_choice.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/message_box.h"
+#include "ui/shell/settings_window.h"
+#include "ui/shell/skin_chooser.h"
+
+namespace tr40::ui {
+namespace {
+
+// Shows the dialog without its modal loop, takes its picture and closes it.
+bool Picture(QWidget& dialog, const QString& folder, const QString& name) {
+  dialog.show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+  const bool saved = dialog.grab().save(path);
+  std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "could not write", path.toLocal8Bit().constData());
+  dialog.hide();
+  return saved;
+}
+
+}  // namespace
+
+int WriteDialogScreenshots(MainWindow& window, const LanguageChoice& languages, const QString& folder) {
+  int failed = 0;
+  {
+    SettingsWindow settings(&window, languages.Config(), languages.CurrentIndex(), [](int) {});
+    failed += Picture(settings, folder, QStringLiteral("settings")) ? 0 : 1;
+  }
+  {
+    // The picture run writes nothing to the user's main.ini.
+    SkinChooser chooser(&window, [](const SkinChangedParam&) {}, QDir::temp().filePath(QStringLiteral("tr40-shot.ini")).toStdString());
+    failed += Picture(chooser, folder, QStringLiteral("skin-chooser")) ? 0 : 1;
+  }
+  {
+    AboutWindow about(&window);
+    failed += Picture(about, folder, QStringLiteral("about")) ? 0 : 1;
+  }
+  {
+    MessageWindow message(&window);
+    message.SetText(QStringLiteral("message_text_30"), true);
+    message.SetButtons(kMessageConfirmCancel);
+    failed += Picture(message, folder, QStringLiteral("message")) ? 0 : 1;
+  }
+  {
+    ColourPicker picker(&window);
+    picker.SetCurrentColour(0xFF00A8FF);
+    picker.EnableRainbowOption(false);
+    failed += Picture(picker, folder, QStringLiteral("colour-picker")) ? 0 : 1;
+  }
+  return failed;
+}
+
+}  // namespace tr40::ui

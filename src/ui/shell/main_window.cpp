@@ -1,0 +1,565 @@
+#include "ui/shell/main_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "core/app/log.h"
+#include "core/devices/device_factory.h"
+#include "core/devices/download_sequences.h"
+#include "core/devices/mouse/mouse_device.h"
+#include "core/link/hid_monitor.h"
+#include "ui/devices/device_page.h"
+#include "ui/lib/notify_bridge.h"
+#include "ui/lib/skin_dialog.h"
+#include "ui/lib/skin_loader.h"
+#include "ui/lib/skin_paths.h"
+#include "ui/lib/ui_language.h"
+#include "ui/shell/device_strip_item.h"
+#include "ui/shell/event_router.h"
+#include "ui/shell/message_box.h"
+
+namespace tr40::ui {
+namespace {
+constexpr int kRows = static_cast<int>(kStripRowCount);
+}  // namespace
+namespace {
+
+constexpr int kProfileActivationMs = 400;
+constexpr int kDeviceWriteMs = 100;
+constexpr int kGameLightMs = 5000;
+
+}  // namespace
+
+MainWindow::MainWindow(HidBackend& backend, HidMonitor& monitor, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      backend_(backend),
+      monitor_(monitor),
+      spectrum_([this](std::span<const int32_t> bands) {
+        if (CBrenvikUSBDevice* keyboard = FirstKeyboard()) {
+          keyboard->FeedAudioSpectrum(bands.data(), static_cast<int>(bands.size()));
+        }
+      }) {
+  setObjectName(QStringLiteral("MainWnd"));
+  setWindowTitle(QStringLiteral("TR40-MAXI"));
+  setWindowIcon(QIcon(SkinFile(QStringLiteral("icons/tr40-maxi.svg"))));
+  auto* box = new QVBoxLayout(this);
+  box->setContentsMargins(0, 0, 0, 0);
+  root_ = LoadSkinLayout(QStringLiteral("XML_MAIN"), this, &skinError_);
+  if (root_ == nullptr) {
+    setFixedSize(800, 572);
+    return;
+  }
+  box->addWidget(root_);
+  setFixedSize(root_->size().expandedTo(QSize(800, 572)));
+  UiLanguage::Current().Apply(root_);
+  controls_.Index(root_);
+  router_ = std::make_unique<EventRouter>(*this);
+  bridge_ = std::make_unique<NotifyBridge>([this](const Notification& note) { router_->Route(note); });
+  bridge_->Attach(root_);
+  messages_ = std::make_unique<WindowMessageSink>(this);
+  if (QWidget* title = controls_.Require(QStringLiteral("title_bar"))) WindowDragger::Attach(title);
+
+  for (const char* overlay : {"No_device_Link", "Error_device_Link", "Data_Transmission"}) ShowControl(overlay, false);
+  profileTimer_.setSingleShot(true);
+  connect(&profileTimer_, &QTimer::timeout, this, [this] { ActivateProfile(); });
+  deviceWriteTimer_.setSingleShot(true);
+  connect(&deviceWriteTimer_, &QTimer::timeout, this, [this] { DeviceWrite(); });
+  gameTimer_.setSingleShot(true);
+  connect(&gameTimer_, &QTimer::timeout, this, [this] { GameLightReturn(); });
+
+  owner_.SetOnPost([this] { QMetaObject::invokeMethod(this, [this] { DrainWork(); }, Qt::QueuedConnection); });
+  manager_ = std::make_unique<DeviceManager>(backend_, *this, [this](int row) { return PartsForRow(row); });
+
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    tray_ = new QSystemTrayIcon(windowIcon(), this);
+    tray_->setToolTip(QStringLiteral("TR40-MAXI"));
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+      if (reason == QSystemTrayIcon::Trigger) ToggleShown();
+    });
+    tray_->show();
+  }
+}
+
+MainWindow::~MainWindow() {
+  Shutdown();
+  // The devices go before their pages and items, which they point to.
+  manager_.reset();
+  items_ = {};
+  pages_ = {};
+}
+
+void MainWindow::SetTrayMenu(QMenu* menu) {
+  if (tray_ != nullptr) tray_->setContextMenu(menu);
+}
+
+// ---------------------------------------------------------------- start and stop
+
+void MainWindow::Start() {
+  if (started_ || manager_ == nullptr) return;
+  started_ = true;
+  manager_->CreateStartupDevices();
+  manager_->StartDiscovery(monitor_, owner_);
+  syncSink_ = std::make_unique<DevicesSyncSink>([this] { return manager_->Devices(); });
+  lightSync_ = std::make_unique<LightSyncThread>(*syncSink_);
+  lightSync_->Start();
+}
+
+void MainWindow::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  hide();
+  profileTimer_.stop();
+  deviceWriteTimer_.stop();
+  gameTimer_.stop();
+  if (manager_ != nullptr) manager_->StopDiscovery();
+  if (lightSync_ != nullptr) lightSync_->Stop();
+  for (auto& item : items_) {
+    if (item != nullptr) item->Timers().StopAll();
+  }
+  if (tray_ != nullptr) tray_->hide();
+  DrainWork();
+}
+
+void MainWindow::DrainWork() {
+  // While the machine sleeps the discovery's news waits for the wake-up.
+  if (awake_ || shutDown_) owner_.Drain();
+  for (CBrenvikUSBDevice* device : manager_ != nullptr ? manager_->Devices() : std::vector<CBrenvikUSBDevice*>{}) {
+    if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(device)) mouse->WorkForUi.Drain();
+  }
+}
+
+// ---------------------------------------------------------------- devices
+
+DeviceParts MainWindow::PartsForRow(int row) {
+  const DevicePageRow& layout = DevicePageRows()[static_cast<size_t>(row)];
+  pages_[static_cast<size_t>(row)] = std::make_unique<DevicePage>(std::string(layout.PageLayout));
+  return DeviceParts{this, &pages_[static_cast<size_t>(row)]->View()};
+}
+
+void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
+  const auto row = static_cast<size_t>(stripRow);
+  DevicePage& page = *pages_[row];
+  auto item = std::make_unique<DeviceStripItem>(device, *this, clock_);
+  device.SetHost(item.get());
+  if (auto* pages = controls_.Find<QStackedWidget>(QStringLiteral("device_switch"))) {
+    // Page 0 is the empty page; row r's page is r + 1.
+    while (pages->count() < stripRow + 1) pages->addWidget(new QWidget);
+    pages->insertWidget(stripRow + 1, page.Widget());
+  }
+  if (auto* strip = controls_.Find(QStringLiteral("device_select_layout")); strip != nullptr && strip->layout()) {
+    strip->layout()->addWidget(item->ItemWidget());
+  }
+  if (auto* power = controls_.Find<QStackedWidget>(QStringLiteral("device_power_switch"))) {
+    power->addWidget(item->PowerWidget());
+  }
+  item->SetDeviceIcon(device.Kind == 6 ? 2 : device.Kind, device.SubKind);
+  item->SetDisplayName(QStringLiteral("TR40-MAXI"));
+  const QString nameKey = QStringLiteral("strip_name_%1").arg(QString::fromStdString(device.DataName));
+  item->SetDisplayName(UiLanguage::Current().Text(nameKey));
+  item->SetVisible(false);
+  connect(item.get(), &DeviceStripItem::deviceRead, this, [this, row] {
+    read_[row] = true;
+    if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&items_[row]->Device())) pages_[row]->Profiles().Show(mouse->Profiles());
+    if (AllShownDevicesRead()) emit devicesRead();
+  });
+  bridge_->Attach(page.Widget());
+  bridge_->Attach(item->ItemWidget());
+  if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&device)) {
+    page.Profiles().Show(mouse->Profiles());
+    mouse->WorkForUi.SetOnPost(
+        [this] { QMetaObject::invokeMethod(this, [this] { DrainWork(); }, Qt::QueuedConnection); });
+  }
+  items_[row] = std::move(item);
+}
+
+int MainWindow::RowOf(const CBrenvikUSBDevice& device) const {
+  for (size_t row = 0; row < items_.size(); ++row) {
+    if (items_[row] != nullptr && &items_[row]->Device() == &device) return static_cast<int>(row);
+  }
+  return -1;
+}
+
+DevicePage* MainWindow::PageOfRow(int row) const {
+  return row >= 0 && row < kRows ? pages_[static_cast<size_t>(row)].get() : nullptr;
+}
+
+DeviceStripItem* MainWindow::ItemOfRow(int row) const {
+  return row >= 0 && row < kRows ? items_[static_cast<size_t>(row)].get() : nullptr;
+}
+
+CBrenvikUSBDevice* MainWindow::SelectedDevice() const {
+  DeviceStripItem* item = ItemOfRow(selectedRow_);
+  return item != nullptr ? &item->Device() : nullptr;
+}
+
+CBrenvikMouseDevice* MainWindow::SelectedMouse() const { return dynamic_cast<CBrenvikMouseDevice*>(SelectedDevice()); }
+
+void MainWindow::DeviceSelectChanger(CBrenvikUSBDevice& device) {
+  const int row = RowOf(device);
+  if (row < 0) return;
+  DeviceSelectChanger(row, true, ConnectedCount() == 0 || selectedRow_ < 0);
+}
+
+int MainWindow::GetPageIndex(CBrenvikUSBDevice& device) { return RowOf(device) + 1; }
+
+void MainWindow::DeviceLost(int pageIndex) { DeviceLostAt(pageIndex - 1); }
+
+void MainWindow::StartDeviceRead(CBrenvikUSBDevice& device) {
+  const int row = RowOf(device);
+  if (row < 0) return;
+  read_[static_cast<size_t>(row)] = false;
+  items_[static_cast<size_t>(row)]->Timers().StartDeviceRead();
+  items_[static_cast<size_t>(row)]->ShowLink();
+}
+
+void MainWindow::RestartKeepAlive(CBrenvikUSBDevice& device) {
+  if (DeviceStripItem* item = ItemOfRow(RowOf(device))) item->Timers().RestartKeepAlive();
+}
+
+void MainWindow::StartLinkWatch(CBrenvikUSBDevice& device, int milliseconds) {
+  if (DeviceStripItem* item = ItemOfRow(RowOf(device))) item->Timers().StartLinkWatch(milliseconds);
+}
+
+void MainWindow::FirstScanDone() { Open(true); }
+
+int MainWindow::ConnectedCount() const {
+  int connected = 0;
+  for (const auto& item : items_) connected += item != nullptr && item->IsShown() ? 1 : 0;
+  return connected;
+}
+
+bool MainWindow::AllShownDevicesRead() const {
+  for (size_t row = 0; row < items_.size(); ++row) {
+    if (items_[row] != nullptr && items_[row]->IsShown() && !read_[row]) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- layouts and selection
+
+void MainWindow::ShowControl(const char* name, bool visible) {
+  if (QWidget* control = controls_.Find(QString::fromLatin1(name))) {
+    control->setVisible(visible);
+    if (visible) control->raise();
+  }
+}
+
+bool MainWindow::NoDeviceLayoutShown() const {
+  QWidget* overlay = controls_.Find(QStringLiteral("No_device_Link"));
+  return overlay != nullptr && !overlay->isHidden();
+}
+
+void MainWindow::Open(bool) { Open(); }
+
+void MainWindow::Open() {
+  if (ConnectedCount() > 0) {
+    if (showNoDeviceLayout_) {
+      ShowControl("No_device_Link", false);
+      LogLine("Open>pNoDeviceLinkLyout    false");
+    }
+  } else if (showNoDeviceLayout_) {
+    ShowControl("No_device_Link", true);
+    LogLine("Open>pNoDeviceLinkLyout    true");
+  }
+  PauseBatteryReads(false);
+  showNormal();
+  raise();
+  activateWindow();
+  UpdatePreviewVisibility();
+}
+
+void MainWindow::DeviceSelectChanger(int row, bool visible, bool select) {
+  DeviceStripItem* item = ItemOfRow(row);
+  if (item != nullptr) {
+    item->SetVisible(visible);
+    if (select) {
+      selectedRow_ = row;
+      if (auto* pages = controls_.Find<QStackedWidget>(QStringLiteral("device_switch"))) pages->setCurrentIndex(row + 1);
+      if (auto* power = controls_.Find<QStackedWidget>(QStringLiteral("device_power_switch"))) {
+        power->setVisible(item->Device().HasBattery.load() != 0);
+        power->setCurrentWidget(item->PowerWidget());
+      }
+      for (auto& other : items_) {
+        if (other != nullptr) other->SetSelected(other.get() == item);
+      }
+      item->Timers().StartBatteryReads();
+    }
+  }
+  if (ConnectedCount() == 0) {
+    if (showNoDeviceLayout_) {
+      ShowControl("No_device_Link", true);
+      LogLine("DeviceSelectChanger>pNoDeviceLinkLyout    true");
+    }
+    if (auto* pages = controls_.Find<QStackedWidget>(QStringLiteral("device_switch"))) pages->setCurrentIndex(0);
+    if (auto* power = controls_.Find<QStackedWidget>(QStringLiteral("device_power_switch"))) power->setCurrentIndex(0);
+    selectedRow_ = -1;
+  } else if (showNoDeviceLayout_) {
+    ShowControl("No_device_Link", false);
+    LogLine("DeviceSelectChanger>pNoDeviceLinkLyout    false");
+  }
+  // Synchronised lighting needs two devices or more.
+  if (ConnectedCount() <= 1 && manager_ != nullptr) {
+    for (CBrenvikUSBDevice* device : manager_->Devices()) device->ConfigLink.SameMode = 0;
+  }
+  UpdatePreviewVisibility();
+}
+
+void MainWindow::SelectPreviousDevice() {
+  for (int row = selectedRow_ - 1; row >= 0; --row) {
+    if (DeviceStripItem* item = ItemOfRow(row); item != nullptr && item->IsShown()) {
+      return DeviceSelectChanger(row, true, true);
+    }
+  }
+}
+
+void MainWindow::SelectNextDevice() {
+  for (int row = selectedRow_ + 1; row < kRows; ++row) {
+    if (DeviceStripItem* item = ItemOfRow(row); item != nullptr && item->IsShown()) {
+      return DeviceSelectChanger(row, true, true);
+    }
+  }
+}
+
+void MainWindow::DeviceLostAt(int row) {
+  DeviceStripItem* item = ItemOfRow(row);
+  if (item == nullptr) return;
+  read_[static_cast<size_t>(row)] = false;
+  const bool wasSelected = item->IsShown() && row == selectedRow_;
+  item->SetVisible(false);
+  item->SetSelected(false);
+  if (wasSelected) {
+    selectedRow_ = -1;
+    ShowControl("Data_Transmission", false);
+    if (!pageEnabled_) SetPageEnabled(true, true);
+    for (int other = 0; other < kRows; ++other) {
+      if (DeviceStripItem* candidate = ItemOfRow(other); candidate != nullptr && candidate->IsShown()) {
+        return DeviceSelectChanger(other, true, true);
+      }
+    }
+  }
+  DeviceSelectChanger(row, false, false);
+}
+
+void MainWindow::SetPageEnabled(bool whole, bool enabled) {
+  if (whole) {
+    ShowControl("device_select_layout", true);
+    if (QWidget* strip = controls_.Find(QStringLiteral("device_select_layout"))) strip->setEnabled(enabled);
+    if (DevicePage* page = SelectedPage()) page->Widget()->setEnabled(enabled);
+  }
+  pageEnabled_ = enabled;
+}
+
+void MainWindow::UpdatePreviewVisibility() {
+  const bool windowShown = isVisible() && !isMinimized();
+  for (size_t row = 0; row < items_.size(); ++row) {
+    if (items_[row] != nullptr) {
+      items_[row]->SetPreviewVisible(windowShown && static_cast<int>(row) == selectedRow_);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- messages of the devices
+
+void MainWindow::SendMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case device_message::kLinkState: {
+      const int row = static_cast<int>(wParam);
+      if (lParam == 0) {
+        DeviceLostAt(row);
+        DebugLine("2.4gcesvdfherhue 1");
+      } else if (lParam == 1) {
+        DeviceStripItem* item = ItemOfRow(row);
+        if (item != nullptr && !item->IsShown()) DeviceSelectChanger(row, true, ConnectedCount() == 0);
+      }
+      break;
+    }
+    case device_message::kDeviceIsInitUi:
+      showNoDeviceLayout_ = wParam != 0;
+      ShowControl("Error_device_Link", wParam == 0);
+      break;
+    case device_message::kOldFirmware:
+      // The update offer comes with the update page.
+      DebugLine("firmware update offer: product " + std::to_string(wParam) + " version " + std::to_string(lParam));
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- light control, tray, window
+
+void MainWindow::SetLightControl(bool on) {
+  lightControl_ = on;
+  if (auto* button = controls_.Find<QAbstractButton>(QStringLiteral("control_light_status"))) {
+    UiLanguage::Current().SetTextKey(button, on ? QStringLiteral("control_light_on") : QStringLiteral("control_light_off"));
+  }
+  if (manager_ == nullptr) return;
+  for (CBrenvikUSBDevice* device : manager_->Devices()) {
+    if (device->Kind != 7) device->SetLightControl(on);
+  }
+}
+
+void MainWindow::ToggleLightControl() {
+  SetLightControl(!lightControl_);
+  emit lightControlChanged(lightControl_);
+}
+
+void MainWindow::PauseBatteryReads(bool paused) {
+  if (manager_ == nullptr) return;
+  for (CBrenvikUSBDevice* device : manager_->Devices()) device->SetBatteryReadPaused(paused ? 1 : 0);
+}
+
+void MainWindow::HideToTray() {
+  // Without a tray a hidden window could not be found again.
+  if (tray_ == nullptr) {
+    showMinimized();
+  } else {
+    hide();
+  }
+  PauseBatteryReads(true);
+  UpdatePreviewVisibility();
+}
+
+void MainWindow::ToggleShown() {
+  if (isVisible() && !isMinimized()) return HideToTray();
+  Open();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange) {
+    if (manager_ != nullptr) {
+      for (CBrenvikUSBDevice* device : manager_->Devices()) device->SetWindowActive(isActiveWindow() || isVisible());
+    }
+    UpdatePreviewVisibility();
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The window's close only hides it; the tray's exit ends the program.
+  event->ignore();
+  HideToTray();
+}
+
+int MainWindow::ScreenWidth() const { return screen() != nullptr ? screen()->geometry().width() : 0; }
+int MainWindow::ScreenHeight() const { return screen() != nullptr ? screen()->geometry().height() : 0; }
+
+MessageSink& MainWindow::Messages() { return *messages_; }
+
+void MainWindow::Retranslate() {
+  if (root_ != nullptr) UiLanguage::Current().Apply(root_);
+  for (auto& page : pages_) {
+    if (page != nullptr) page->Retranslate();
+  }
+  for (auto& item : items_) {
+    if (item != nullptr) {
+      item->Retranslate();
+      item->SetDisplayName(UiLanguage::Current().Text(
+          QStringLiteral("strip_name_%1").arg(QString::fromStdString(item->Device().DataName))));
+    }
+  }
+  SetLightControl(lightControl_);
+  // The pages' texts that the devices made (key names, tool tips).
+  if (manager_ == nullptr) return;
+  for (CBrenvikUSBDevice* device : manager_->Devices()) {
+    if (device->ConfigLink.IsOpen != 0) device->RefreshPage();
+  }
+}
+
+// ---------------------------------------------------------------- downloads
+
+void MainWindow::StartProfileActivation() { profileTimer_.start(kProfileActivationMs); }
+
+void MainWindow::ActivateProfile() {
+  CBrenvikMouseDevice* mouse = SelectedMouse();
+  DevicePage* page = SelectedPage();
+  if (mouse == nullptr || page == nullptr) return;
+  const int index = page->Profiles().SelectedIndex();
+  if (index < 0) return;
+  (void)tr40::ActivateProfile(*mouse, index, Messages());
+  page->Profiles().Show(mouse->Profiles());
+}
+
+void MainWindow::StartDeviceWrite() {
+  ShowControl("Data_Transmission", true);
+  repaint();
+  deviceWriteTimer_.start(kDeviceWriteMs);
+}
+
+void MainWindow::DeviceWrite() {
+  CBrenvikMouseDevice* mouse = SelectedMouse();
+  if (mouse == nullptr) {
+    ShowControl("Data_Transmission", false);
+    SetPageEnabled(false, true);
+    return;
+  }
+  (void)tr40::DeviceWrite(*mouse, Messages());
+  ShowControl("Data_Transmission", false);
+  SetPageEnabled(false, true);
+}
+
+// ---------------------------------------------------------------- service
+
+void MainWindow::Activate(bool) { Open(); }
+
+void MainWindow::RequestLightControl(int wparam, int lparam) {
+  if (wparam != 1 || (lparam != 0 && lparam != 1)) return;
+  SetLightControl(lparam == 1);
+}
+
+void MainWindow::UpdateStatus(int wparam, int lparam) {
+  // The update page comes later; nothing shows the updater's progress yet.
+  DebugLine("update status " + std::to_string(wparam) + " " + std::to_string(lparam));
+}
+
+void MainWindow::GameMessage(GameEvent, int wparam, int lparam) {
+  if (!awake_) return;
+  CBrenvikUSBDevice* device = SelectedDevice();
+  if (device != nullptr && wparam >= 0 && wparam <= 2) {
+    LightInfo light = device->LightState();
+    light.mode = static_cast<uint8_t>(lparam);
+    device->SetLightState(light);
+  }
+  // Five seconds after the last game message the device shows its own light again.
+  gameTimer_.start(kGameLightMs);
+}
+
+void MainWindow::SpectrumFrame(const std::vector<int32_t>& values) {
+  if (awake_ && !values.empty()) spectrum_.Process(values);
+}
+
+void MainWindow::AudioLightParams(const std::vector<int32_t>& values) {
+  if (!awake_ || values.empty()) return;
+  std::vector<int32_t> params(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(values.size(), 6)));
+  if (CBrenvikUSBDevice* keyboard = FirstKeyboard()) keyboard->SetAudioLightParams(params.data(), static_cast<int>(params.size()));
+}
+
+void MainWindow::PrepareForSleep(bool sleeping) {
+  awake_ = !sleeping;
+  if (manager_ == nullptr) return;
+  for (CBrenvikUSBDevice* device : manager_->Devices()) {
+    if (device->Kind != 7) device->SetLightControl(sleeping ? false : lightControl_);
+  }
+  if (!sleeping) DrainWork();
+}
+
+CBrenvikUSBDevice* MainWindow::FirstKeyboard() const {
+  if (manager_ == nullptr) return nullptr;
+  for (CBrenvikUSBDevice* device : manager_->Devices()) {
+    if (device->Kind == 1 || device->Kind == 9) return device;
+  }
+  return nullptr;
+}
+
+void MainWindow::GameLightReturn() {
+  if (CBrenvikUSBDevice* device = SelectedDevice()) device->ApplyProfileState();
+}
+
+}  // namespace tr40::ui

@@ -1,0 +1,120 @@
+#include "ui/shell/profile_commands.h"
+
+#include "core/app/language.h"
+#include "core/devices/download_sequences.h"
+#include "core/devices/mouse/mouse_device.h"
+#include "core/profiles/profile_name.h"
+#include "ui/devices/device_page.h"
+#include "ui/shell/file_dialogs.h"
+#include "ui/shell/main_window.h"
+
+namespace tr40::ui {
+namespace {
+
+const QString kProfileFilter = QStringLiteral("Profile Files(*.json)");
+
+}  // namespace
+
+bool ProfileCommands::Handle(const QString& name) {
+  static const std::pair<const char*, void (ProfileCommands::*)()> kCommands[] = {
+      {"device_add_btn", &ProfileCommands::Add},
+      {"device_copy_btn", &ProfileCommands::Copy},
+      {"device_sub_btn", &ProfileCommands::Delete},
+      {"device_profile_edit_save_btn", &ProfileCommands::Rename},
+      {"device_import_btn", &ProfileCommands::Import},
+      {"device_export_btn", &ProfileCommands::Export},
+      {"device_reset_btn", &ProfileCommands::Reset},
+      {"default_btn", &ProfileCommands::RestoreDefaults},
+      {"profile_fun_spread_btn", &ProfileCommands::ToggleMenu},
+  };
+  for (const auto& [button, command] : kCommands) {
+    if (name == QLatin1String(button)) {
+      (this->*command)();
+      return true;
+    }
+  }
+  return false;
+}
+
+void ProfileCommands::Add() {
+  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  if (mouse == nullptr || !window_.Messages().Confirm("message_text_28")) return;
+  if (mouse->Profiles().AddProfile() == ProfileList::kListFull) window_.Messages().Show("message_text_32");
+  window_.SelectedPage()->Profiles().Show(mouse->Profiles());
+}
+
+void ProfileCommands::Copy() {
+  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  if (mouse == nullptr || !window_.Messages().Confirm("message_text_27")) return;
+  if (mouse->Profiles().CopyProfile() == ProfileList::kListFull) window_.Messages().Show("message_text_32");
+  window_.SelectedPage()->Profiles().Show(mouse->Profiles());
+}
+
+void ProfileCommands::Delete() {
+  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  if (mouse == nullptr || !window_.Messages().Confirm("message_text_30")) return;
+  (void)mouse->Profiles().DeleteProfile();
+  window_.SelectedPage()->Profiles().Show(mouse->Profiles());
+}
+
+void ProfileCommands::Rename() {
+  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  if (mouse == nullptr) return;
+  ProfilePanelView& panel = window_.SelectedPage()->Profiles();
+  const std::string name = panel.NameText().toStdString();
+  if (const auto refusal = ValidateProfileName(name)) {
+    window_.Messages().Show(*refusal);
+    return panel.RestoreNameText(mouse->Profiles());
+  }
+  const int result = mouse->Profiles().RenameProfile(name);
+  if (result == ProfileList::kNameInUse) window_.Messages().Show("message_text_5");
+  if (result == ProfileList::kNameBlank) window_.Messages().Show("message_text_25");
+  panel.Show(mouse->Profiles());
+}
+
+void ProfileCommands::Import() {
+  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  if (mouse == nullptr || mouse->Profiles().GetSelectedIndex() < 0) return;
+  const QString path = ChooseFileToOpen(&window_, kProfileFilter);
+  if (path.isEmpty()) return;
+  const ProfileImportCheck check = CheckProfileImport(path.toStdString());
+  if (check.refusal != ImportRefusal::kNone) {
+    // A file that is no profile is passed over in silence.
+    if (check.messageKey) window_.Messages().Show(*check.messageKey);
+    return;
+  }
+  if (mouse->Profiles().ImportProfile(path.toStdString(), check.name) == ProfileList::kListFull) {
+    window_.Messages().Show("message_text_32");
+  }
+  window_.SelectedPage()->Profiles().Show(mouse->Profiles());
+}
+
+void ProfileCommands::Export() {
+  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  if (mouse == nullptr || mouse->Profiles().GetSelectedIndex() < 0) return;
+  const QString path = ChooseFileToSave(&window_, kProfileFilter);
+  if (path.isEmpty()) return;
+  if (mouse->Profiles().ExportProfile(path.toStdString()) != 0) window_.Messages().Show("message_export_failed");
+}
+
+void ProfileCommands::Reset() {
+  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  if (mouse == nullptr || !window_.Messages().Confirm("message_text_22")) return;
+  (void)ResetProfileCommand(*mouse, window_.Messages());
+  window_.SelectedPage()->Profiles().Show(mouse->Profiles());
+  window_.RestartKeepAlive(*mouse);
+}
+
+void ProfileCommands::RestoreDefaults() {
+  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  if (mouse == nullptr || !window_.Messages().Confirm("message_text_22")) return;
+  (void)tr40::RestoreDefaults(*mouse, window_.Messages());
+}
+
+void ProfileCommands::ToggleMenu() {
+  DevicePage* page = window_.SelectedPage();
+  if (page == nullptr) return;
+  page->Profiles().SetMenuVisible(!page->Profiles().IsMenuVisible());
+}
+
+}  // namespace tr40::ui
