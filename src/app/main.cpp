@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
                  shell.Window().SkinError().toLocal8Bit().constData());
   }
   tr40::ui::MainService service(shell.Window());
-  if (instance.Owns()) service.Register(QDBusConnection::sessionBus());
+  // Other programs learn at once that this one drives the lighting.
+  if (instance.Owns() && service.Register(QDBusConnection::sessionBus())) service.EmitLightControlState(true);
   QObject::connect(&shell.Window(), &tr40::ui::MainWindow::lightControlChanged, &service,
                    &tr40::ui::MainService::EmitLightControlState);
   tr40::ui::SleepWatch sleep(shell.Window());

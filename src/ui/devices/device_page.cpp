@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/profiles/profile_list.h"
 #include "ui/controls/device_illustration.h"
 #include "ui/lib/skin_loader.h"
 #include "ui/lib/ui_language.h"
@@ -40,6 +41,19 @@ DevicePage::~DevicePage() {
 void DevicePage::Retranslate() {
   UiLanguage::Current().Apply(widget_);
   for (DeviceIllustration* drawing : widget_->findChildren<DeviceIllustration*>()) drawing->Retranslate();
+}
+
+}  // namespace tr40::ui
+
+namespace tr40::ui {
+
+void DevicePage::SelectPageTab(int page) {
+  const std::optional<std::string_view> chosen = SelectPage(page);
+  // Nothing changes unless the page has all nine tabs.
+  for (std::string_view tab : kPageTabs) {
+    if (!view_->HasControl(tab)) return;
+  }
+  for (std::string_view tab : kPageTabs) view_->SetSelected(tab, chosen && tab == *chosen);
 }
 
 }  // namespace tr40::ui

@@ -35,6 +35,8 @@ class DevicePage {
   DeviceIllustration* Illustration() const { return illustration_; }
   // The texts of the page in the current language.
   void Retranslate();
+  // Marks the page tab of editor page n (1 to 9) as the chosen one.
+  void SelectPageTab(int page);
 
  private:
   QWidget* widget_ = nullptr;

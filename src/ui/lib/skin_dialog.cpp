@@ -47,8 +47,7 @@ bool WindowDragger::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-SkinDialog::SkinDialog(const QString& layoutName, const QString& windowClass, const QString& titleKey,
-                       QWidget* owner)
+SkinDialog::SkinDialog(const QString& layoutName, const QString& windowClass, const QString& titleKey, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(windowClass);
   setWindowTitle(titleKey);

@@ -33,9 +33,8 @@ void AboutWindow::ShowVersion() {
     UiLanguage::SetLiteralText(version, probe->text());
   }
   if (QWidget* program = Controls().Find(QStringLiteral("program_version_label"))) {
-    UiLanguage::SetLiteralText(
-        program, UiLanguage::Current().Text(QStringLiteral("about_program_version")) + QLatin1Char(' ') +
-                     QStringLiteral(TR40_VERSION));
+    UiLanguage::SetLiteralText(program, UiLanguage::Current().Text(QStringLiteral("about_program_version")) +
+                                            QLatin1Char(' ') + QStringLiteral(TR40_VERSION));
   }
 }
 

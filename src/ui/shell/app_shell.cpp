@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <cstdio>
 
@@ -17,6 +18,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/message_box.h"
 #include "ui/shell/settings_window.h"
+#include "ui/shell/simulator_menu.h"
 #include "ui/shell/skin_chooser.h"
 
 namespace tr40::ui {
@@ -37,6 +39,15 @@ AppShell::AppShell(DeviceBus& bus) : bus_(bus) {
   }
   for (QAction* action : menu->actions()) {
     connect(action, &QAction::triggered, this, [this, action] { OnMenuCommand(action->objectName()); });
+  }
+  // On simulated devices the title bar and the tray offer the simulator's controls.
+  if (sim::Simulator* simulator = bus_.Simulator()) {
+    auto* simulatorMenu = new SimulatorMenu(*simulator, window_.get());
+    if (auto* button = window_->Controls().Find<QPushButton>(QStringLiteral("simulatorbtn"))) {
+      button->setMenu(simulatorMenu->Menu());
+      button->setVisible(true);
+    }
+    menu->insertMenu(menu->actions().value(0), simulatorMenu->Menu());
   }
   window_->SetTrayMenu(menu);
   connect(window_.get(), &MainWindow::settingsRequested, this, [this] { OpenSettings(true); });

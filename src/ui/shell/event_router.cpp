@@ -86,11 +86,7 @@ void EventRouter::OnPageTab(int page) {
   CBrenvikUSBDevice* device = window_.SelectedDevice();
   if (device == nullptr) return;
   device->ShowFunctionPanel(page);
-  if (DevicePage* view = window_.SelectedPage()) {
-    if (const auto tab = SelectPage(page)) {
-      for (std::string_view other : kPageTabs) view->View().SetSelected(other, other == *tab);
-    }
-  }
+  if (DevicePage* view = window_.SelectedPage()) view->SelectPageTab(page);
 }
 
 void EventRouter::OnSelectChanged(const Notification& note) {

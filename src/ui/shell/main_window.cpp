@@ -171,6 +171,8 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
   });
   bridge_->Attach(page.Widget());
   bridge_->Attach(item->ItemWidget());
+  // The mouse opens on its buttons, the others on their lighting.
+  page.SelectPageTab(device.Kind == 2 ? 2 : 1);
   if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&device)) {
     page.Profiles().Show(mouse->Profiles());
     mouse->WorkForUi.SetOnPost(

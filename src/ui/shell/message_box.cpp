@@ -13,9 +13,7 @@ MessageBoxResponder& Responder() {
   return responder;
 }
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -30,7 +28,8 @@ MessageWindow::MessageWindow(QWidget* owner)
 
 void MessageWindow::SetTitle(const QString& titleKey) {
   if (titleKey.isEmpty()) return;
-  if (QWidget* title = Controls().Find(QStringLiteral("MessageTitle"))) UiLanguage::Current().SetTextKey(title, titleKey);
+  if (QWidget* title = Controls().Find(QStringLiteral("MessageTitle")))
+    UiLanguage::Current().SetTextKey(title, titleKey);
 }
 
 void MessageWindow::SetText(const QString& text, bool textIsKey) {

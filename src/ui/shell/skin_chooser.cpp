@@ -1,6 +1,7 @@
 #include "ui/shell/skin_chooser.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QColor>
 #include <QFileInfo>
 #include <QIcon>
@@ -36,8 +37,12 @@ SkinChooser::SkinChooser(QWidget* owner, Receiver receiver, std::filesystem::pat
     : SkinDialog(QStringLiteral("skin.xml"), QStringLiteral("UISkinFrame"), QStringLiteral("skin_title"), owner),
       receiver_(std::move(receiver)),
       mainIni_(std::move(mainIni)) {
-  // A popup closes as soon as the user clicks or switches elsewhere.
+  // A popup closes as soon as the user clicks elsewhere; switching to
+  // another program takes the focus as well.
   setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive && isVisible()) done(0);
+  });
   for (const char* name : {"skin_image", "skin_color", "skin_tab", "skin_reset", "skin_Custom"}) {
     Controls().Require(QString::fromLatin1(name));
   }
@@ -68,7 +73,8 @@ void SkinChooser::OnNotify(const Notification& notification) {
   } else if (name.compare(QLatin1String("skin_color"), Qt::CaseInsensitive) == 0) {
     if (tabs != nullptr) tabs->setCurrentIndex(1);
   } else if (HasPrefix(name, "skin_image_btn")) {
-    const QString image = notification.sender != nullptr ? notification.sender->property("image").toString() : QString();
+    const QString image =
+        notification.sender != nullptr ? notification.sender->property("image").toString() : QString();
     Broadcast({false, 0, image});
     WriteMainIni("1", image);
   } else if (HasPrefix(name, "skin_color_btn")) {
@@ -122,13 +128,13 @@ bool ApplySkinChange(QWidget* root, const SkinChangedParam& param) {
   } else {
     const QString path = SkinFile(param.image);
     if (param.image.isEmpty() || !QFileInfo(path).isFile()) return false;
-    rule = QStringLiteral("background-color: transparent; border-image: %1 0 0 0 0 stretch stretch;")
-               .arg(QuotedUrl(path));
+    rule =
+        QStringLiteral("background-color: transparent; border-image: %1 0 0 0 0 stretch stretch;").arg(QuotedUrl(path));
   }
   // An id selector: the widget's sheet reaches its children too, and they
   // must keep the skin's own backgrounds.
   const QString block = QStringLiteral("%1\n#%2 { %3 }\n%4")
-                             .arg(QLatin1String(kSheetBegin), root->objectName(), rule, QLatin1String(kSheetEnd));
+                            .arg(QLatin1String(kSheetBegin), root->objectName(), rule, QLatin1String(kSheetEnd));
   QString sheet = root->styleSheet();
   const qsizetype begin = sheet.indexOf(QLatin1String(kSheetBegin));
   const qsizetype end = sheet.indexOf(QLatin1String(kSheetEnd));

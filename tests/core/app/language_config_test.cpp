@@ -46,11 +46,7 @@ TEST(LanguageConfigTest, StoredIdSelectsItsEntryAndAnythingElseTheFirst) {
     int index;
   } cases[] = {
       {std::nullopt, 0},  // nothing stored: the unset id matches no entry
-      {1033, 0},
-      {2052, 1},
-      {1031, 2},
-      {LanguageConfig::kUnsetLanguageId, 0},
-      {4242, 0},  // an id no entry has
+      {1033, 0},         {2052, 1}, {1031, 2}, {LanguageConfig::kUnsetLanguageId, 0}, {4242, 0},  // an id no entry has
       {-1, 0},
   };
   for (const auto& c : cases) {

@@ -181,9 +181,9 @@ std::set<QString> KeysOfTheSkin() {
   return keys;
 }
 
-std::set<QString> MessageKeysOfTheSources() {
+std::set<QString> KeysNamedInTheSources() {
   std::set<QString> keys;
-  const QRegularExpression pattern(QStringLiteral("\"(message_[a-z0-9_]+)\""));
+  const QRegularExpression pattern(QStringLiteral("\"((?:message|sim)_[a-z0-9_]+)\""));
   QDirIterator it(QStringLiteral(TR40_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                   QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
@@ -197,7 +197,7 @@ std::set<QString> MessageKeysOfTheSources() {
 
 TEST(SkinFiles, EveryKeyHasATextInEveryLanguage) {
   std::set<QString> keys = KeysOfTheSkin();
-  for (const QString& key : MessageKeysOfTheSources()) keys.insert(key);
+  for (const QString& key : KeysNamedInTheSources()) keys.insert(key);
   for (const char* key : kCodeKeys) keys.insert(QString::fromLatin1(key));
   ASSERT_GT(keys.size(), 100u);
 

@@ -35,8 +35,10 @@ TEST(SkinMenuTest, TextsAreKeysThatFollowTheLanguage) {
       <MenuElement name="about_menu" text="menu_about"/>
     </MenuElement>
   </Menu>)";
-  std::ofstream(dir.path() / "en.json") << R"({"menu_settings": "Settings", "menu_about": "About", "menu_more": "More"})";
-  std::ofstream(dir.path() / "de.json") << R"({"menu_settings": "Einstellungen", "menu_about": "Info", "menu_more": "Mehr"})";
+  std::ofstream(dir.path() / "en.json")
+      << R"({"menu_settings": "Settings", "menu_about": "About", "menu_more": "More"})";
+  std::ofstream(dir.path() / "de.json")
+      << R"({"menu_settings": "Einstellungen", "menu_about": "Info", "menu_more": "Mehr"})";
   const LanguageTable previous = UiLanguage::Current().Table();
   ASSERT_TRUE(UiLanguage::Current().Load(dir.path() / "en.json"));
 

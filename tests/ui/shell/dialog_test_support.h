@@ -15,10 +15,10 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <utility>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "core/app/language.h"
 #include "core/app/log.h"

@@ -53,8 +53,12 @@ TEST_F(LanguageChoiceTest, StoredIdChoosesTheLanguage) {
     QVariant stored;  // invalid: nothing stored
     int index;
   } cases[] = {
-      {"nothing stored", QVariant(), 0}, {"English", 1033, 0},      {"German", 1031, 1},
-      {"French", 1036, 2},               {"unknown id", 4242, 0},   {"no number", QStringLiteral("German"), 0},
+      {"nothing stored", QVariant(), 0},
+      {"English", 1033, 0},
+      {"German", 1031, 1},
+      {"French", 1036, 2},
+      {"unknown id", 4242, 0},
+      {"no number", QStringLiteral("German"), 0},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(dir_.path() / "config");

@@ -91,8 +91,10 @@ TEST(MessageBoxTest, OnlyConfirmAnswersOne) {
     std::function<void(QDialog*)> answer;
     int result;
   } cases[] = {
-      {"confirm_btn", [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("confirm_btn"), Qt::LeftButton); }, 1},
-      {"cancel_btn", [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("cancel_btn"), Qt::LeftButton); }, 0},
+      {"confirm_btn", [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("confirm_btn"), Qt::LeftButton); },
+       1},
+      {"cancel_btn", [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("cancel_btn"), Qt::LeftButton); },
+       0},
       {"closebtn", [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("closebtn"), Qt::LeftButton); }, 0},
       {"Escape", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, 0},
       {"window closed", [](QDialog* d) { d->close(); }, 0},
@@ -114,7 +116,8 @@ TEST(MessageBoxTest, ResponderAnswersForTheBoxWithTheTextAsShown) {
     asked = text;
     askedButtons = buttons;
     // Nothing may show while the responder answers.
-    for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
     return 1;
   });
   EXPECT_EQ(ShowMessageBox(nullptr, QString(), QStringLiteral("message_text_30"), 96, true, kMessageConfirmCancel), 1);

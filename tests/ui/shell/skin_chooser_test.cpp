@@ -78,8 +78,7 @@ TEST_F(SkinChooserTest, ColourIsSentButNotWritten) {
   Click(*chooser, QStringLiteral("skin_color_btn_1"));
   ASSERT_EQ(received_.size(), 1u);
   EXPECT_TRUE(received_[0].colourFlag);
-  EXPECT_EQ(received_[0].colour,
-            chooser->Controls().Find<ColourSwatch>(QStringLiteral("skin_color_btn_1"))->Colour());
+  EXPECT_EQ(received_[0].colour, chooser->Controls().Find<ColourSwatch>(QStringLiteral("skin_color_btn_1"))->Colour());
   EXPECT_EQ(received_[0].colour >> 24, 0xFFu);
   EXPECT_FALSE(std::filesystem::exists(MainIni()));
 
@@ -154,7 +153,8 @@ TEST(ApplySkinChangeTest, BackgroundOfTheRootOnly) {
   root.setObjectName(QStringLiteral("root"));
   root.setStyleSheet(QStringLiteral("QLabel { color: red; }"));
   ASSERT_TRUE(ApplySkinChange(&root, {true, 0xFF1B2631, {}}));
-  EXPECT_TRUE(root.styleSheet().contains(QLatin1String("#root { background-color: rgba(27, 38, 49, 255); border-image: none; }")))
+  EXPECT_TRUE(root.styleSheet().contains(
+      QLatin1String("#root { background-color: rgba(27, 38, 49, 255); border-image: none; }")))
       << root.styleSheet().toStdString();
   ASSERT_TRUE(ApplySkinChange(&root, {false, 0, picture}));
   const QString sheet = root.styleSheet();
