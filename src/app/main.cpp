@@ -109,12 +109,14 @@ int main(int argc, char** argv) {
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [&] {
       char byte = 0;
       (void)!read(g_signalPipe[0], &byte, 1);
-      QApplication::quit();
+      // exit, not quit: quit asks the windows to close, and the main
+      // window's close only hides it to the tray.
+      QApplication::exit(0);
     });
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
   }
-  QObject::connect(&shell.Window(), &tr40::ui::MainWindow::exitRequested, &app, &QApplication::quit);
+  QObject::connect(&shell.Window(), &tr40::ui::MainWindow::exitRequested, &app, [] { QApplication::exit(0); });
 
   int status = 0;
   if (options.screenshotDir) {

@@ -19,6 +19,8 @@ constexpr const char* kAttached = "_tr40_notify";
 // that follows it (clicked, activated), so that choosing what is already
 // chosen raises nothing.
 constexpr const char* kChanged = "_tr40_changed";
+// Set between a press and its click.
+constexpr const char* kPressing = "_tr40_pressing";
 
 bool Exclusive(const QAbstractButton* button) {
   return button->autoExclusive() || qobject_cast<const QRadioButton*>(button) != nullptr;
@@ -48,10 +50,18 @@ void NotifyBridge::AttachOne(QWidget* widget) {
     connect(panel, &SelectPanel::selectionEnded, this, [this, panel] { Send("click_select_end", panel); });
   }
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    connect(button, &QAbstractButton::toggled, this, [button](bool on) {
-      if (on) button->setProperty(kChanged, true);
+    // A press (pointer, keyboard, an assistive "press") is followed by a
+    // click; an assistive "toggle" changes the state without one.
+    connect(button, &QAbstractButton::pressed, this, [button] { button->setProperty(kPressing, true); });
+    connect(button, &QAbstractButton::toggled, this, [this, button](bool on) {
+      if (button->property(kPressing).toBool()) {
+        if (on) button->setProperty(kChanged, true);
+        return;
+      }
+      if (on || !Exclusive(button)) Send("selectchanged", button);
     });
     connect(button, &QAbstractButton::clicked, this, [this, button] {
+      button->setProperty(kPressing, false);
       if (!button->isCheckable()) return Send("click", button);
       // A check box changes with every click; an option only when it was
       // not the chosen one already.
@@ -61,6 +71,10 @@ void NotifyBridge::AttachOne(QWidget* widget) {
         if (!changed) return;
       }
       Send("selectchanged", button);
+    });
+    // A press that ended outside the button clicks nothing.
+    connect(button, &QAbstractButton::released, this, [button] {
+      QMetaObject::invokeMethod(button, [button] { button->setProperty(kPressing, false); }, Qt::QueuedConnection);
     });
     return;
   }

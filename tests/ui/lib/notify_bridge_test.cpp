@@ -83,6 +83,11 @@ TEST_F(NotifyBridgeTest, UserActionsRaiseTheirEvents) {
   EXPECT_EQ(Take(), (QStringList{"selectchanged rate_option_0", "selectchanged a_check", "selectchanged a_check",
                                  "click a_button"}));
 
+  // An assistive tool toggles without a click: the same events.
+  options_[1]->toggle();
+  check_->toggle();
+  EXPECT_EQ(Take(), (QStringList{"selectchanged rate_option_1", "selectchanged a_check"}));
+
   slider_->setFocus();
   QTest::keyClick(slider_, Qt::Key_Right);
   EXPECT_EQ(Take(), QStringList{"valuechanged a_slider"});
