@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -37,6 +38,26 @@ bool HasDisplay() {
   return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
          qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen");
 }
+
+// For the start-up measurement (bench/window_measure.sh): the wall-clock
+// time, in nanoseconds, when the window was first shown.
+class ShownReporter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && !reported_) {
+      reported_ = true;
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      std::printf("shown %lld\n", static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec);
+      std::fflush(stdout);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool reported_ = false;
+};
 
 // Private fonts from the data folder's Font/, when it has one.
 QList<int> LoadPrivateFonts() {
@@ -116,6 +137,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
   }
+  ShownReporter shownReporter;
+  if (qEnvironmentVariableIsSet("TR40_REPORT_SHOWN")) shell.Window().installEventFilter(&shownReporter);
   QObject::connect(&shell.Window(), &tr40::ui::MainWindow::exitRequested, &app, [] { QApplication::exit(0); });
 
   int status = 0;

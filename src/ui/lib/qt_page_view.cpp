@@ -160,7 +160,11 @@ void QtPageView::ShowKeyInfo(const std::vector<std::string>& names) {
   if (list == nullptr) return;
   ProgramChange quiet(list);
   list->clear();
-  for (const std::string& name : names) list->addItem(QString::fromStdString(name));
+  // Each row names the button and what it does now.
+  for (size_t i = 0; i < names.size(); ++i) {
+    const QString button = UiLanguage::Current().Format(QStringLiteral("drawing_key_name"), static_cast<long>(i + 1));
+    list->addItem(button + QStringLiteral(": ") + QString::fromStdString(names[i]));
+  }
 }
 
 void QtPageView::ShowLightState(const LightInfo& light) { light_ = light; }
