@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -60,9 +59,13 @@ void Measure(const char* spec, int rounds) {
   std::string error;
   auto bus = tr40::ui::DeviceBus::Simulated(std::string(spec), std::nullopt, error);
   tr40::ui::MainWindow window(bus->Backend(), bus->Monitor());
-  QSignalSpy read(&window, &tr40::ui::MainWindow::devicesRead);
+  int reads = 0;
+  QObject::connect(&window, &tr40::ui::MainWindow::devicesRead, [&] { ++reads; });
   window.Start();
-  if (!read.wait(15'000)) {
+  QElapsedTimer waited;
+  waited.start();
+  while (reads == 0 && waited.elapsed() < 15'000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  if (reads == 0) {
     std::printf("%s: the mouse was never read\n", spec);
     return;
   }
@@ -76,8 +79,8 @@ void Measure(const char* spec, int rounds) {
 
   std::vector<double> fullRead, dpi, profile;
   for (int round = 0; round < rounds; ++round) {
-    int seen = read.count();
-    fullRead.push_back(LongestStall([&] { item->Timers().StartDeviceRead(); }, [&] { return read.count() > seen; }));
+    const int seen = reads;
+    fullRead.push_back(LongestStall([&] { item->Timers().StartDeviceRead(); }, [&] { return reads > seen; }));
     bool changed = false;
     dpi.push_back(LongestStall(
         [&] {

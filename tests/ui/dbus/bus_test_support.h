@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/app/log.h"
+#include "support/debug_capture.h"
 #include "support/temp_dir.h"
 #include "ui/dbus/service_target.h"
 
@@ -101,30 +102,6 @@ class RecordingTarget : public ServiceTarget {
   }
 };
 
-// Sends the debug channel to a file for the life of the object.
-class DebugCapture {
- public:
-  DebugCapture() : file_(dir_.path() / "debug.log") {
-    ::setenv("TR40_DEBUG_LOG", file_.c_str(), 1);
-    ReloadDebugChannel();
-  }
-  ~DebugCapture() {
-    ::unsetenv("TR40_DEBUG_LOG");
-    ReloadDebugChannel();
-  }
-  DebugCapture(const DebugCapture&) = delete;
-  DebugCapture& operator=(const DebugCapture&) = delete;
-
-  std::string Text() const {
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  tr40::test::TempDir dir_;
-  std::filesystem::path file_;
-};
+using tr40::test::DebugCapture;
 
 }  // namespace tr40::ui::test

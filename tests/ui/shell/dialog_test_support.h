@@ -22,36 +22,13 @@
 
 #include "core/app/language.h"
 #include "core/app/log.h"
+#include "support/debug_capture.h"
 #include "support/temp_dir.h"
 #include "ui/lib/ui_language.h"
 
 namespace tr40::ui::test {
 
-// What the debug channel writes while the object lives.
-class DebugCapture {
- public:
-  DebugCapture() : file_(dir_.path() / "debug.log") {
-    ::setenv("TR40_DEBUG_LOG", file_.c_str(), 1);
-    ReloadDebugChannel();
-  }
-  ~DebugCapture() {
-    ::unsetenv("TR40_DEBUG_LOG");
-    ReloadDebugChannel();
-  }
-  DebugCapture(const DebugCapture&) = delete;
-  DebugCapture& operator=(const DebugCapture&) = delete;
-
-  std::string Text() const {
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  tr40::test::TempDir dir_;
-  std::filesystem::path file_;
-};
+using tr40::test::DebugCapture;
 
 // The window's language holds these texts until the object goes.
 class LanguageTexts {
