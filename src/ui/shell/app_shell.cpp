@@ -101,15 +101,15 @@ void AppShell::OnMenuCommand(const QString& name) {
 }
 
 void AppShell::OpenSettings(bool besideWindow) {
-  if (settingsOpen_) return;
-  settingsOpen_ = true;
+  if (settings_ != nullptr) return;
   SettingsWindow settings(window_.get(), language_->Config(), language_->CurrentIndex(),
                           [this](int index) { ChooseLanguage(index); });
+  settings_ = &settings;
   if (besideWindow && window_->isVisible()) {
     settings.move(window_->frameGeometry().topRight() + QPoint(8, 0));
   }
   settings.exec();
-  settingsOpen_ = false;
+  settings_ = nullptr;
 }
 
 void AppShell::OpenSkinChooser() {
@@ -130,6 +130,7 @@ void AppShell::OpenAbout() {
 void AppShell::ChooseLanguage(int index) {
   if (!language_->ApplyLanguage(index)) return;
   window_->Retranslate();
+  if (settings_ != nullptr) settings_->ApplyLanguage();
   if (QMenu* menu = window_->Tray() != nullptr ? window_->Tray()->contextMenu() : nullptr) ApplyMenuLanguage(menu);
 }
 

@@ -45,7 +45,7 @@ class AppShell : public QObject {
   std::unique_ptr<LanguageChoice> language_;
   std::unique_ptr<MainWindow> window_;
   QStringList problems_;
-  bool settingsOpen_ = false;
+  QPointer<SettingsWindow> settings_;
   bool aboutOpen_ = false;
 };
 
