@@ -6,6 +6,8 @@ Started by run_under_xvfb.sh (a virtual display and a private session bus).
    of the slider "DPI stage 2", as xdotool sends them through the X server.
 2. A screen reader: through the accessibility bus (AT-SPI) the test finds
    controls by role and name, presses buttons and sets a slider's value.
+3. A second copy hands over to the first and leaves; the first answers
+   QueryDevices on the session bus.
 Then the program is ended with SIGTERM, which writes the simulated mouse's
 memory to the state file; the test reads what the mouse holds.
 """
@@ -17,6 +19,7 @@ import sys
 import tempfile
 import time
 
+import dbus
 import pyatspi
 
 BANK_STAGE = 14      # the first DPI stage in the settings bank
@@ -108,6 +111,7 @@ def main():
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     before = memory(state)
 
+    failures = []
     program = subprocess.Popen([app_binary, "--sim-state", state, "--data-home", work], env=env,
                                stderr=subprocess.DEVNULL)
     try:
@@ -132,12 +136,25 @@ def main():
         rate = wait_for("the 1000 Hz option", lambda: find(app, BUTTONS, "1000"))
         press(rate)
         time.sleep(0.5)
+
+        # 3. One copy per session: a second copy hands over and leaves with 0;
+        # the first answers other programs on the session bus.
+        second = subprocess.run([app_binary, "--simulate", "mouse", "--data-home", work], env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        if second.returncode != 0:
+            failures.append("a second copy ended with %d" % second.returncode)
+        if program.poll() is not None:
+            failures.append("the first copy ended when the second started")
+        bus = dbus.SessionBus()
+        service = bus.get_object("org.kelvaron.TR40Maxi", "/org/kelvaron/TR40Maxi")
+        devices = [int(v) for v in service.QueryDevices(dbus_interface="org.kelvaron.TR40Maxi")]
+        if len(devices) != 256 or devices[:5] != [2, 3, 0, 2, 4]:
+            failures.append("QueryDevices answered %r" % devices[:8])
     finally:
         program.send_signal(signal.SIGTERM)
         program.wait(timeout=20)
 
     after = memory(state)
-    failures = []
     if stage_code(after, 1) != moved:
         failures.append("stage 2 holds %d, the slider showed %d" % (stage_code(after, 1), moved))
     if stage_code(after, 2) != 100:
