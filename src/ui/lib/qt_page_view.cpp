@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRadioButton>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -30,9 +32,20 @@ QWidget* QtPageView::Find(std::string_view name) const { return controls_.Find(N
 bool QtPageView::HasControl(std::string_view name) const { return Find(name) != nullptr; }
 
 void QtPageView::SetSelected(std::string_view name, bool selected) {
-  if (auto* button = qobject_cast<QAbstractButton*>(Find(name))) {
-    ProgramChange quiet(button);
-    button->setChecked(selected);
+  auto* button = qobject_cast<QAbstractButton*>(Find(name));
+  if (button == nullptr) return;
+  ProgramChange quiet(button);
+  button->setChecked(selected);
+  // A row of the skin that holds a chosen option shows it (the current DPI stage).
+  if (!button->autoExclusive() && qobject_cast<QRadioButton*>(button) == nullptr) return;
+  for (QWidget* row = button->parentWidget(); row != nullptr && row != root_; row = row->parentWidget()) {
+    if (!row->property("dpiRow").isValid()) continue;
+    if (row->property("current").toBool() != selected) {
+      row->setProperty("current", selected);
+      row->style()->unpolish(row);
+      row->style()->polish(row);
+    }
+    break;
   }
 }
 
