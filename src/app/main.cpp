@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -114,8 +115,12 @@ int main(int argc, char** argv) {
 
   tr40::ui::AppShell shell(*bus);
   if (!shell.Window().SkinLoaded()) {
-    std::fprintf(stderr, "tr40-maxi: the window's layout cannot be built: %s\n",
-                 shell.Window().SkinError().toLocal8Bit().constData());
+    // Without its layout the window could show nothing, and a copy that runs
+    // unseen would keep every later start from opening one.
+    const QString text = QStringLiteral("The window's layout cannot be built: %1").arg(shell.Window().SkinError());
+    std::fprintf(stderr, "tr40-maxi: %s\n", text.toLocal8Bit().constData());
+    if (!options.screenshotDir) QMessageBox::critical(nullptr, QStringLiteral("TR40-MAXI"), text);
+    return 1;
   }
   tr40::ui::MainService service(shell.Window());
   // Other programs learn at once that this one drives the lighting.

@@ -1,14 +1,19 @@
 #include "ui/dbus/main_service.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/app/log.h"
+#include "core/editors/audio_spectrum.h"
 #include "core/link/device_list_reply.h"
 #include "ui/dbus/bus_names.h"
 
 namespace tr40::ui {
 namespace {
+
+constexpr qsizetype kSpectrumValuesUsed = kSpectrumFrameLength;
+constexpr qsizetype kAudioParamsUsed = 6;
 
 std::vector<int32_t> ToVector(const QList<int>& values) { return {values.begin(), values.end()}; }
 
@@ -52,8 +57,14 @@ void MainService::GameEnd(int wparam, int lparam) { target_.GameMessage(GameEven
 void MainService::GameKill(int wparam, int lparam) { target_.GameMessage(GameEvent::Kill, wparam, lparam); }
 void MainService::GameDeath(int wparam, int lparam) { target_.GameMessage(GameEvent::Death, wparam, lparam); }
 
-void MainService::SpectrumFrame(const QList<int>& values) { target_.SpectrumFrame(ToVector(values)); }
+// A frame carries 500 values and the parameters 6; only those are used, so
+// no more than that is copied, however much a caller sends.
+void MainService::SpectrumFrame(const QList<int>& values) {
+  target_.SpectrumFrame(ToVector(values.first(std::min<qsizetype>(values.size(), kSpectrumValuesUsed))));
+}
 
-void MainService::AudioLightParams(const QList<int>& values) { target_.AudioLightParams(ToVector(values)); }
+void MainService::AudioLightParams(const QList<int>& values) {
+  target_.AudioLightParams(ToVector(values.first(std::min<qsizetype>(values.size(), kAudioParamsUsed))));
+}
 
 }  // namespace tr40::ui

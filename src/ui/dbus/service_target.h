@@ -27,7 +27,8 @@ class ServiceTarget {
   virtual void UpdateStatus(int wparam, int lparam) = 0;
   virtual void GameMessage(GameEvent event, int wparam, int lparam) = 0;
   // From the recorder program: one spectrum frame (normally 500 values), and
-  // the audio light parameters (normally 6). Lengths are not checked here.
+  // the audio light parameters (normally 6). The service passes at most 500
+  // and 6 values; shorter lists come as they are.
   virtual void SpectrumFrame(const std::vector<int32_t>& values) = 0;
   virtual void AudioLightParams(const std::vector<int32_t>& values) = 0;
   // The machine is about to sleep (true) or has woken up (false). The call

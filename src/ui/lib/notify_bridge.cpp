@@ -4,6 +4,8 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -19,6 +21,10 @@ constexpr const char* kAttached = "_tr40_notify";
 // that follows it (clicked, activated), so that choosing what is already
 // chosen raises nothing.
 constexpr const char* kChanged = "_tr40_changed";
+// A slider's value when the pointer took its handle.
+constexpr const char* kPressedAt = "_tr40_pressed_at";
+// A key is held down on the control (the keyboard repeats it).
+constexpr const char* kRepeating = "_tr40_repeating";
 // Set between a press and its click.
 constexpr const char* kPressing = "_tr40_pressing";
 
@@ -79,13 +85,20 @@ void NotifyBridge::AttachOne(QWidget* widget) {
     return;
   }
   if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
+    connect(slider, &QAbstractSlider::sliderPressed, this, [slider] { slider->setProperty(kPressedAt, slider->value()); });
     connect(slider, &QAbstractSlider::sliderMoved, this, [this, slider] { Send("movevaluechanged", slider); });
-    connect(slider, &QAbstractSlider::sliderReleased, this, [this, slider] { Send("valuechanged", slider); });
-    // Keys, clicks on the groove, the wheel and assistive tools change the
-    // value without a drag.
-    connect(slider, &QAbstractSlider::valueChanged, this, [this, slider] {
-      if (!slider->isSliderDown()) Send("valuechanged", slider);
+    // A press that ends where it began changed nothing (a click that had
+    // already set the value, before the press, reported it then).
+    connect(slider, &QAbstractSlider::sliderReleased, this, [this, slider] {
+      if (slider->property(kPressedAt).toInt() != slider->value()) Send("valuechanged", slider);
     });
+    // Keys, clicks on the groove, the wheel and assistive tools change the
+    // value without a drag; a held key moves it, and its release sets it.
+    connect(slider, &QAbstractSlider::valueChanged, this, [this, slider] {
+      if (slider->isSliderDown()) return;
+      Send(slider->property(kRepeating).toBool() ? "movevaluechanged" : "valuechanged", slider);
+    });
+    slider->installEventFilter(this);
     return;
   }
   if (auto* combo = qobject_cast<QComboBox*>(widget)) {
@@ -98,9 +111,18 @@ void NotifyBridge::AttachOne(QWidget* widget) {
     return;
   }
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { Send("killfocus", edit); });
+    // Leaving an edit counts only when the user typed in it: a text the
+    // program put there is no user's change.
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+      edit->setProperty(kChanged, true);
+      Send("textchanged", edit);
+    });
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+      if (!edit->property(kChanged).toBool()) return;
+      edit->setProperty(kChanged, false);
+      Send("killfocus", edit);
+    });
     connect(edit, &QLineEdit::returnPressed, this, [this, edit] { Send("return", edit); });
-    connect(edit, &QLineEdit::textEdited, this, [this, edit] { Send("textchanged", edit); });
     edit->installEventFilter(this);
     return;
   }
@@ -111,8 +133,30 @@ void NotifyBridge::AttachOne(QWidget* widget) {
 }
 
 bool NotifyBridge::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) {
-    if (auto* widget = qobject_cast<QWidget*>(watched)) Send("setfocus", widget);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr) return QObject::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::FocusIn: {
+      // Focus the user gave (pointer, Tab, a shortcut), not the program's.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+          reason == Qt::ShortcutFocusReason) {
+        Send("setfocus", widget);
+      }
+      break;
+    }
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(event)->isAutoRepeat()) widget->setProperty(kRepeating, true);
+      break;
+    case QEvent::KeyRelease:
+      // The last release of a held key: the value where it stopped.
+      if (!static_cast<QKeyEvent*>(event)->isAutoRepeat() && widget->property(kRepeating).toBool()) {
+        widget->setProperty(kRepeating, false);
+        if (qobject_cast<QAbstractSlider*>(widget) != nullptr) Send("valuechanged", widget);
+      }
+      break;
+    default:
+      break;
   }
   return QObject::eventFilter(watched, event);
 }

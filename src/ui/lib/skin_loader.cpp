@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
+#include <QXmlStreamReader>
 #include <QFileInfo>
 #include <QWidget>
 #include <cstdio>
@@ -41,6 +42,20 @@ void ApplySkinProperties(QWidget* root) {
   }
 }
 
+// The deepest element nesting a layout file may have; the skin's own stay below 60.
+constexpr int kMaxNesting = 200;
+
+bool NestingWithin(QFile& file, int limit) {
+  QXmlStreamReader xml(&file);
+  int depth = 0;
+  while (!xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::StartElement && ++depth > limit) return false;
+    if (token == QXmlStreamReader::EndElement) --depth;
+  }
+  return true;
+}
+
 }  // namespace
 
 SkinLoader::SkinLoader(const ControlFactory& factory) : factory_(factory) {
@@ -65,6 +80,13 @@ QWidget* SkinLoader::LoadFile(const QString& path, QWidget* parent) {
     error_ = QStringLiteral("layout %1: not a layout file").arg(path);
     return nullptr;
   }
+  // Qt builds and later paints a widget tree by recursion: a layout nested
+  // deeper than any real one could exhaust the stack.
+  if (!NestingWithin(file, kMaxNesting)) {
+    error_ = QStringLiteral("layout %1: nested deeper than %2 levels").arg(path).arg(kMaxNesting);
+    return nullptr;
+  }
+  file.seek(0);
   QWidget* widget = load(&file, parent);
   if (widget == nullptr) {
     error_ = QStringLiteral("layout %1: %2").arg(path, errorString());

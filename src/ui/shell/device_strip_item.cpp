@@ -61,6 +61,11 @@ DeviceStripItem::~DeviceStripItem() {
   delete power_;
 }
 
+void DeviceStripItem::Stop() {
+  timers_.StopAll();
+  wake_.stop();
+}
+
 void DeviceStripItem::SetDeviceIcon(int32_t kind, int32_t subKind) {
   const std::optional<std::string> word = StripPictureWord(kind, subKind);
   if (!word || select_ == nullptr) return;
@@ -114,8 +119,9 @@ void DeviceStripItem::SendLinkState(int32_t stripIndex, int connected) {
   window_.SendMessage(device_message::kLinkState, stripIndex, connected);
 }
 
+// The window learns which device spoke.
 void DeviceStripItem::SendMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
-  window_.SendMessage(message, wParam, lParam);
+  emit deviceMessage(message, wParam, lParam);
 }
 
 void DeviceStripItem::ShowBattery(const std::array<uint8_t, 6>& report) {

@@ -43,6 +43,8 @@ class DeviceStripItem : public QObject, public StripItemView, public DeviceHost 
   // The preview repaints only while someone can see it.
   void SetPreviewVisible(bool visible);
   void Retranslate();
+  // Stops the six timers and the wake-up that drives them.
+  void Stop();
 
   // StripItemView
   bool IsShown() const override { return shown_; }
@@ -64,6 +66,8 @@ class DeviceStripItem : public QObject, public StripItemView, public DeviceHost 
  signals:
   // Timer 1001 ran the device's full read.
   void deviceRead();
+  // A message of the device to the main window.
+  void deviceMessage(uint message, qintptr wParam, qintptr lParam);
 
  private:
   void RunDue();

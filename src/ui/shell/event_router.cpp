@@ -57,7 +57,11 @@ void EventRouter::OnClick(const Notification& note) {
   if (name == QLatin1String("device_select_next")) return w.SelectNextDevice();
   if (name == QLatin1String("key_butt_prosave")) return w.StartDeviceWrite();
   if (name == QLatin1String("errordevice_connect_btn")) {
-    if (CBrenvikMouseDevice* mouse = w.SelectedMouse()) (void)mouse->InitialiseHeader();
+    // The device the error speaks of, which need not be the selected one.
+    DeviceStripItem* item = w.ItemOfRow(w.ErrorRow());
+    if (auto* mouse = item != nullptr ? dynamic_cast<CBrenvikMouseDevice*>(&item->Device()) : nullptr) {
+      (void)mouse->InitialiseHeader();
+    }
     return;
   }
   ProfileCommands profiles(w);

@@ -60,6 +60,25 @@ MainWindow::MainWindow(HidBackend& backend, HidMonitor& monitor, QWidget* parent
   setFixedSize(root_->size().expandedTo(QSize(800, 572)));
   UiLanguage::Current().Apply(root_);
   controls_.Index(root_);
+  // The window cannot work without these; a skin that lacks one is no skin.
+  for (const char* name : {"device_switch", "device_select_layout", "device_power_switch", "No_device_Link"}) {
+    controls_.Require(QString::fromLatin1(name));
+  }
+  if (!controls_.Missing().isEmpty() || controls_.Find(QStringLiteral("device_select_layout"))->layout() == nullptr) {
+    skinError_ = QStringLiteral("the main layout lacks %1").arg(controls_.Missing().join(QStringLiteral(", ")));
+    if (controls_.Missing().isEmpty()) skinError_ = QStringLiteral("the device strip of the main layout has no layout");
+    delete root_;
+    root_ = nullptr;
+    controls_ = ControlTree();
+    setFixedSize(800, 572);
+    return;
+  }
+  // One page per strip row after the empty page 0, replaced by the device's
+  // page when it is created, so a page's index never depends on the order
+  // in which the devices arrived.
+  if (auto* pages = controls_.Find<QStackedWidget>(QStringLiteral("device_switch"))) {
+    while (pages->count() < kRows + 1) pages->addWidget(new QWidget);
+  }
   router_ = std::make_unique<EventRouter>(*this);
   bridge_ = std::make_unique<NotifyBridge>([this](const Notification& note) { router_->Route(note); });
   bridge_->Attach(root_);
@@ -106,7 +125,12 @@ void MainWindow::Start() {
   started_ = true;
   manager_->CreateStartupDevices();
   manager_->StartDiscovery(monitor_, owner_);
-  syncSink_ = std::make_unique<DevicesSyncSink>([this] { return manager_->Devices(); });
+  // The light-sync thread works on a copy of the device list that only this
+  // thread changes, under a lock, never on the manager's own list.
+  syncSink_ = std::make_unique<DevicesSyncSink>([this] {
+    std::lock_guard guard(syncLock_);
+    return syncDevices_;
+  });
   lightSync_ = std::make_unique<LightSyncThread>(*syncSink_);
   lightSync_->Start();
 }
@@ -120,11 +144,14 @@ void MainWindow::Shutdown() {
   gameTimer_.stop();
   if (manager_ != nullptr) manager_->StopDiscovery();
   if (lightSync_ != nullptr) lightSync_->Stop();
+  // What the threads handed over is done before the timers stop, so that
+  // nothing it starts runs after the stop.
+  DrainWork();
   for (auto& item : items_) {
-    if (item != nullptr) item->Timers().StopAll();
+    if (item != nullptr) item->Stop();
   }
   if (tray_ != nullptr) tray_->hide();
-  DrainWork();
+  hide();
 }
 
 void MainWindow::DrainWork() {
@@ -150,8 +177,12 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
   device.SetHost(item.get());
   if (auto* pages = controls_.Find<QStackedWidget>(QStringLiteral("device_switch"))) {
     // Page 0 is the empty page; row r's page is r + 1.
-    while (pages->count() < stripRow + 1) pages->addWidget(new QWidget);
+    QWidget* filler = pages->widget(stripRow + 1);
     pages->insertWidget(stripRow + 1, page.Widget());
+    if (filler != nullptr) {
+      pages->removeWidget(filler);
+      delete filler;
+    }
   }
   if (auto* strip = controls_.Find(QStringLiteral("device_select_layout")); strip != nullptr && strip->layout()) {
     strip->layout()->addWidget(item->ItemWidget());
@@ -164,6 +195,10 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
   const QString nameKey = QStringLiteral("strip_name_%1").arg(QString::fromStdString(device.DataName));
   item->SetDisplayName(UiLanguage::Current().Text(nameKey));
   item->SetVisible(false);
+  connect(item.get(), &DeviceStripItem::deviceMessage, this,
+          [this, stripRow](uint message, qintptr wParam, qintptr lParam) {
+            DeviceMessage(stripRow, message, wParam, lParam);
+          });
   connect(item.get(), &DeviceStripItem::deviceRead, this, [this, row] {
     read_[row] = true;
     if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&items_[row]->Device())) pages_[row]->Profiles().Show(mouse->Profiles());
@@ -179,6 +214,8 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
         [this] { QMetaObject::invokeMethod(this, [this] { DrainWork(); }, Qt::QueuedConnection); });
   }
   items_[row] = std::move(item);
+  std::lock_guard guard(syncLock_);
+  syncDevices_.push_back(&device);
 }
 
 int MainWindow::RowOf(const CBrenvikUSBDevice& device) const {
@@ -261,6 +298,7 @@ bool MainWindow::NoDeviceLayoutShown() const {
 void MainWindow::Open(bool) { Open(); }
 
 void MainWindow::Open() {
+  if (shutDown_) return;
   if (ConnectedCount() > 0) {
     if (showNoDeviceLayout_) {
       ShowControl("No_device_Link", false);
@@ -283,7 +321,9 @@ void MainWindow::DeviceSelectChanger(int row, bool visible, bool select) {
     item->SetVisible(visible);
     if (select) {
       selectedRow_ = row;
-      if (auto* pages = controls_.Find<QStackedWidget>(QStringLiteral("device_switch"))) pages->setCurrentIndex(row + 1);
+      if (auto* pages = controls_.Find<QStackedWidget>(QStringLiteral("device_switch"))) {
+        if (DevicePage* page = PageOfRow(row)) pages->setCurrentWidget(page->Widget());
+      }
       if (auto* power = controls_.Find<QStackedWidget>(QStringLiteral("device_power_switch"))) {
         power->setVisible(item->Device().HasBattery.load() != 0);
         power->setCurrentWidget(item->PowerWidget());
@@ -385,6 +425,7 @@ void MainWindow::SendMessage(uint32_t message, intptr_t wParam, intptr_t lParam)
     case device_message::kDeviceIsInitUi:
       showNoDeviceLayout_ = wParam != 0;
       ShowControl("Error_device_Link", wParam == 0);
+      if (wParam != 0) errorRow_ = -1;
       break;
     case device_message::kOldFirmware:
       // The update offer comes with the update page.
@@ -393,6 +434,11 @@ void MainWindow::SendMessage(uint32_t message, intptr_t wParam, intptr_t lParam)
     default:
       break;
   }
+}
+
+void MainWindow::DeviceMessage(int row, uint32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == device_message::kDeviceIsInitUi && wParam == 0) errorRow_ = row;
+  SendMessage(message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------- light control, tray, window
@@ -477,11 +523,18 @@ void MainWindow::Retranslate() {
 
 // ---------------------------------------------------------------- downloads
 
-void MainWindow::StartProfileActivation() { profileTimer_.start(kProfileActivationMs); }
+void MainWindow::StartProfileActivation() {
+  pendingProfileRow_ = selectedRow_;
+  profileTimer_.start(kProfileActivationMs);
+}
 
+// The delayed work is for the device that was selected when it was asked
+// for, whatever is selected when it runs.
 void MainWindow::ActivateProfile() {
-  CBrenvikMouseDevice* mouse = SelectedMouse();
-  DevicePage* page = SelectedPage();
+  DeviceStripItem* item = ItemOfRow(pendingProfileRow_);
+  DevicePage* page = PageOfRow(pendingProfileRow_);
+  pendingProfileRow_ = -1;
+  auto* mouse = item != nullptr && item->IsShown() ? dynamic_cast<CBrenvikMouseDevice*>(&item->Device()) : nullptr;
   if (mouse == nullptr || page == nullptr) return;
   const int index = page->Profiles().SelectedIndex();
   if (index < 0) return;
@@ -490,13 +543,16 @@ void MainWindow::ActivateProfile() {
 }
 
 void MainWindow::StartDeviceWrite() {
+  pendingWriteRow_ = selectedRow_;
   ShowControl("Data_Transmission", true);
   repaint();
   deviceWriteTimer_.start(kDeviceWriteMs);
 }
 
 void MainWindow::DeviceWrite() {
-  CBrenvikMouseDevice* mouse = SelectedMouse();
+  DeviceStripItem* item = ItemOfRow(pendingWriteRow_);
+  pendingWriteRow_ = -1;
+  auto* mouse = item != nullptr && item->IsShown() ? dynamic_cast<CBrenvikMouseDevice*>(&item->Device()) : nullptr;
   if (mouse == nullptr) {
     ShowControl("Data_Transmission", false);
     SetPageEnabled(false, true);
@@ -524,10 +580,17 @@ void MainWindow::UpdateStatus(int wparam, int lparam) {
 void MainWindow::GameMessage(GameEvent, int wparam, int lparam) {
   if (!awake_) return;
   CBrenvikUSBDevice* device = SelectedDevice();
-  if (device != nullptr && wparam >= 0 && wparam <= 2) {
-    LightInfo light = device->LightState();
+  if (device != nullptr && wparam >= 0 && wparam <= 2 && lparam >= 0 && lparam <= 255) {
+    // The game's effect is shown for a moment; it never becomes the
+    // profile's light, so the base's light state is set, not the device's.
+    if (!gameSaved_ || gameRow_ != selectedRow_) {
+      GameLightReturn();
+      gameSaved_ = device->LightState();
+      gameRow_ = selectedRow_;
+    }
+    LightInfo light = *gameSaved_;
     light.mode = static_cast<uint8_t>(lparam);
-    device->SetLightState(light);
+    device->CBrenvikUSBDevice::SetLightState(light);
   }
   // Five seconds after the last game message the device shows its own light again.
   gameTimer_.start(kGameLightMs);
@@ -561,7 +624,11 @@ CBrenvikUSBDevice* MainWindow::FirstKeyboard() const {
 }
 
 void MainWindow::GameLightReturn() {
-  if (CBrenvikUSBDevice* device = SelectedDevice()) device->ApplyProfileState();
+  if (DeviceStripItem* item = ItemOfRow(gameRow_); item != nullptr && gameSaved_) {
+    item->Device().CBrenvikUSBDevice::SetLightState(*gameSaved_);
+  }
+  gameSaved_.reset();
+  gameRow_ = -1;
 }
 
 }  // namespace tr40::ui

@@ -5,6 +5,9 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "core/app/ui_queue.h"
 #include "core/devices/device_manager.h"
@@ -76,6 +79,8 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   // The transfer overlay and the device write of the key and macro editors.
   void StartDeviceWrite();
   void DeviceWrite();
+  // The device the error layout speaks of (-1: none).
+  int ErrorRow() const { return errorRow_; }
   MessageSink& Messages();
 
   // The screen's size, handed to the settings bank's writes.
@@ -148,6 +153,8 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   void UpdatePreviewVisibility();
   void ActivateProfile();
   void GameLightReturn();
+  // A message of the device of strip row `row`.
+  void DeviceMessage(int row, uint32_t message, intptr_t wParam, intptr_t lParam);
   CBrenvikUSBDevice* FirstKeyboard() const;
 
   HidBackend& backend_;
@@ -163,6 +170,8 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   std::array<bool, kStripRowCount> read_{};
   std::unique_ptr<DeviceManager> manager_;
   UiQueue owner_;
+  std::mutex syncLock_;
+  std::vector<CBrenvikUSBDevice*> syncDevices_;
   std::unique_ptr<DevicesSyncSink> syncSink_;
   std::unique_ptr<LightSyncThread> lightSync_;
   std::unique_ptr<MessageSink> messages_;
@@ -178,6 +187,11 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   bool showNoDeviceLayout_ = true;
   bool pageEnabled_ = true;
   bool awake_ = true;
+  int errorRow_ = -1;             // the device the error layout speaks of
+  int pendingWriteRow_ = -1;      // the device the delayed device write is for
+  int pendingProfileRow_ = -1;    // the device the delayed profile activation is for
+  std::optional<LightInfo> gameSaved_;  // the light a game message replaced
+  int gameRow_ = -1;
   SpectrumProcessor spectrum_;
 };
 

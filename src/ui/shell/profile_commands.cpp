@@ -15,6 +15,16 @@ const QString kProfileFilter = QStringLiteral("Profile Files(*.json)");
 
 }  // namespace
 
+ProfileCommands::Target ProfileCommands::Selected() const {
+  return Target{window_.SelectedMouse(), window_.SelectedPage()};
+}
+
+// A dialog runs the event loop: the device may have gone or another may be
+// selected when it returns.
+bool ProfileCommands::StillSelected(const Target& target) const {
+  return target.mouse != nullptr && window_.SelectedMouse() == target.mouse && window_.SelectedPage() == target.page;
+}
+
 bool ProfileCommands::Handle(const QString& name) {
   static const std::pair<const char*, void (ProfileCommands::*)()> kCommands[] = {
       {"device_add_btn", &ProfileCommands::Add},
@@ -37,78 +47,78 @@ bool ProfileCommands::Handle(const QString& name) {
 }
 
 void ProfileCommands::Add() {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
-  if (mouse == nullptr || !window_.Messages().Confirm("message_text_28")) return;
-  if (mouse->Profiles().AddProfile() == ProfileList::kListFull) window_.Messages().Show("message_text_32");
-  window_.SelectedPage()->Profiles().Show(mouse->Profiles());
+  const Target target = Selected();
+  if (target.mouse == nullptr || !window_.Messages().Confirm("message_text_28") || !StillSelected(target)) return;
+  if (target.mouse->Profiles().AddProfile() == ProfileList::kListFull) window_.Messages().Show("message_text_32");
+  target.page->Profiles().Show(target.mouse->Profiles());
 }
 
 void ProfileCommands::Copy() {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
-  if (mouse == nullptr || !window_.Messages().Confirm("message_text_27")) return;
-  if (mouse->Profiles().CopyProfile() == ProfileList::kListFull) window_.Messages().Show("message_text_32");
-  window_.SelectedPage()->Profiles().Show(mouse->Profiles());
+  const Target target = Selected();
+  if (target.mouse == nullptr || !window_.Messages().Confirm("message_text_27") || !StillSelected(target)) return;
+  if (target.mouse->Profiles().CopyProfile() == ProfileList::kListFull) window_.Messages().Show("message_text_32");
+  target.page->Profiles().Show(target.mouse->Profiles());
 }
 
 void ProfileCommands::Delete() {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
-  if (mouse == nullptr || !window_.Messages().Confirm("message_text_30")) return;
-  (void)mouse->Profiles().DeleteProfile();
-  window_.SelectedPage()->Profiles().Show(mouse->Profiles());
+  const Target target = Selected();
+  if (target.mouse == nullptr || !window_.Messages().Confirm("message_text_30") || !StillSelected(target)) return;
+  (void)target.mouse->Profiles().DeleteProfile();
+  target.page->Profiles().Show(target.mouse->Profiles());
 }
 
 void ProfileCommands::Rename() {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
-  if (mouse == nullptr) return;
-  ProfilePanelView& panel = window_.SelectedPage()->Profiles();
+  const Target target = Selected();
+  if (target.mouse == nullptr) return;
+  ProfilePanelView& panel = target.page->Profiles();
   const std::string name = panel.NameText().toStdString();
   if (const auto refusal = ValidateProfileName(name)) {
     window_.Messages().Show(*refusal);
-    return panel.RestoreNameText(mouse->Profiles());
+    return panel.RestoreNameText(target.mouse->Profiles());
   }
-  const int result = mouse->Profiles().RenameProfile(name);
+  const int result = target.mouse->Profiles().RenameProfile(name);
   if (result == ProfileList::kNameInUse) window_.Messages().Show("message_text_5");
   if (result == ProfileList::kNameBlank) window_.Messages().Show("message_text_25");
-  panel.Show(mouse->Profiles());
+  panel.Show(target.mouse->Profiles());
 }
 
 void ProfileCommands::Import() {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
-  if (mouse == nullptr || mouse->Profiles().GetSelectedIndex() < 0) return;
+  const Target target = Selected();
+  if (target.mouse == nullptr || target.mouse->Profiles().GetSelectedIndex() < 0) return;
   const QString path = ChooseFileToOpen(&window_, kProfileFilter);
-  if (path.isEmpty()) return;
+  if (path.isEmpty() || !StillSelected(target)) return;
   const ProfileImportCheck check = CheckProfileImport(path.toStdString());
   if (check.refusal != ImportRefusal::kNone) {
     // A file that is no profile is passed over in silence.
     if (check.messageKey) window_.Messages().Show(*check.messageKey);
     return;
   }
-  if (mouse->Profiles().ImportProfile(path.toStdString(), check.name) == ProfileList::kListFull) {
+  if (target.mouse->Profiles().ImportProfile(path.toStdString(), check.name) == ProfileList::kListFull) {
     window_.Messages().Show("message_text_32");
   }
-  window_.SelectedPage()->Profiles().Show(mouse->Profiles());
+  target.page->Profiles().Show(target.mouse->Profiles());
 }
 
 void ProfileCommands::Export() {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
-  if (mouse == nullptr || mouse->Profiles().GetSelectedIndex() < 0) return;
+  const Target target = Selected();
+  if (target.mouse == nullptr || target.mouse->Profiles().GetSelectedIndex() < 0) return;
   const QString path = ChooseFileToSave(&window_, kProfileFilter);
-  if (path.isEmpty()) return;
-  if (mouse->Profiles().ExportProfile(path.toStdString()) != 0) window_.Messages().Show("message_export_failed");
+  if (path.isEmpty() || !StillSelected(target)) return;
+  if (target.mouse->Profiles().ExportProfile(path.toStdString()) != 0) window_.Messages().Show("message_export_failed");
 }
 
 void ProfileCommands::Reset() {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
-  if (mouse == nullptr || !window_.Messages().Confirm("message_text_22")) return;
-  (void)ResetProfileCommand(*mouse, window_.Messages());
-  window_.SelectedPage()->Profiles().Show(mouse->Profiles());
-  window_.RestartKeepAlive(*mouse);
+  const Target target = Selected();
+  if (target.mouse == nullptr || !window_.Messages().Confirm("message_text_22") || !StillSelected(target)) return;
+  (void)ResetProfileCommand(*target.mouse, window_.Messages());
+  target.page->Profiles().Show(target.mouse->Profiles());
+  window_.RestartKeepAlive(*target.mouse);
 }
 
 void ProfileCommands::RestoreDefaults() {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
-  if (mouse == nullptr || !window_.Messages().Confirm("message_text_22")) return;
-  (void)tr40::RestoreDefaults(*mouse, window_.Messages());
+  const Target target = Selected();
+  if (target.mouse == nullptr || !window_.Messages().Confirm("message_text_22") || !StillSelected(target)) return;
+  (void)tr40::RestoreDefaults(*target.mouse, window_.Messages());
 }
 
 void ProfileCommands::ToggleMenu() {

@@ -2,8 +2,13 @@
 
 #include <QString>
 
+namespace tr40 {
+class CBrenvikMouseDevice;
+}
+
 namespace tr40::ui {
 
+class DevicePage;
 class MainWindow;
 
 // The profile commands of the selected device's profile panel: add, copy,
@@ -28,6 +33,13 @@ class ProfileCommands {
   void ToggleMenu();
 
  private:
+  struct Target {
+    CBrenvikMouseDevice* mouse = nullptr;
+    DevicePage* page = nullptr;
+  };
+  Target Selected() const;
+  bool StillSelected(const Target& target) const;
+
   MainWindow& window_;
 };
 

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 namespace tr40::ui {
@@ -112,6 +114,33 @@ TEST_F(NotifyBridgeTest, UserActionsRaiseTheirEvents) {
   EXPECT_TRUE(typed.contains(QStringLiteral("textchanged an_edit")));
   EXPECT_TRUE(typed.contains(QStringLiteral("return an_edit")));
   EXPECT_TRUE(typed.contains(QStringLiteral("killfocus an_edit")));
+}
+
+TEST_F(NotifyBridgeTest, NothingChangedRaisesNothing) {
+  // A press on the handle that ends where it began.
+  slider_->setSliderDown(true);
+  slider_->setSliderDown(false);
+  // An edit the program filled, left without typing.
+  {
+    ProgramChange quiet(edit_);
+    edit_->setText(QStringLiteral("800"));
+  }
+  emit edit_->editingFinished();
+  EXPECT_TRUE(Take().isEmpty());
+}
+
+TEST_F(NotifyBridgeTest, AHeldKeyMovesAndItsReleaseSets) {
+  slider_->setFocus();
+  QTest::keyClick(slider_, Qt::Key_Right);  // the first press sets at once
+  for (int i = 0; i < 3; ++i) {
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(slider_, &repeat);
+  }
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+  QApplication::sendEvent(slider_, &release);
+  EXPECT_EQ(Take(), (QStringList{"valuechanged a_slider", "movevaluechanged a_slider", "movevaluechanged a_slider",
+                                 "movevaluechanged a_slider", "valuechanged a_slider"}));
+  EXPECT_EQ(slider_->value(), 4);
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+// The window around its devices: pages that stay with their devices whatever
+// the order of arrival, a device that goes while a dialog is open, game
+// lighting that never becomes the profile's.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QStackedWidget>
+
+#include "core/devices/mouse/mouse_device.h"
+#include "ui/devices/device_page.h"
+#include "ui/shell/device_strip_item.h"
+#include "ui/shell/message_box.h"
+#include "ui/support/window_fixture.h"
+
+namespace tr40::test {
+namespace {
+
+class WindowLifecycleTest : public WindowFixture {};
+
+TEST_F(WindowLifecycleTest, EveryDeviceShowsItsOwnPageWhateverTheOrderOfArrival) {
+  StartOn("headset,pad,mouse");
+  auto* pages = ControlAs<QStackedWidget>(QStringLiteral("device_switch"));
+  ASSERT_NE(pages, nullptr);
+  int shown = 0;
+  for (int row = 0; row < 4; ++row) {
+    ui::DeviceStripItem* item = Window().ItemOfRow(row);
+    if (item == nullptr || !item->IsShown()) continue;
+    ++shown;
+    Window().DeviceSelectChanger(row, true, true);
+    EXPECT_EQ(pages->currentWidget(), Window().PageOfRow(row)->Widget()) << "row " << row;
+  }
+  EXPECT_EQ(shown, 3);
+}
+
+TEST_F(WindowLifecycleTest, ADeviceThatGoesWhileAConfirmationIsOpenIsLeftAlone) {
+  StartOn("mouse");
+  const size_t before = Window().SelectedMouse()->Profiles().Entries().size();
+  ui::SetMessageBoxResponder([this](const QString&, int) {
+    // The user pulls the mouse out while the question is on the screen.
+    (void)Sim().Unplug(0, sim::PathKind::Cable);
+    Pump(300);
+    return 1;
+  });
+  auto* add = ControlAs<QAbstractButton>(QStringLiteral("device_add_btn"));
+  ASSERT_NE(add, nullptr);
+  add->click();
+  EXPECT_EQ(Window().SelectedMouse(), nullptr);
+  auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&Window().ItemOfRow(0)->Device());
+  ASSERT_NE(mouse, nullptr);
+  EXPECT_EQ(mouse->Profiles().Entries().size(), before);
+}
+
+TEST_F(WindowLifecycleTest, GameLightingIsShownButNeverKept) {
+  StartOn("mouse");
+  CBrenvikMouseDevice& mouse = *Window().SelectedMouse();
+  const LightInfo own = mouse.Record().GetLightInfo();
+  Window().GameMessage(ui::GameEvent::Start, 1, 7);
+  EXPECT_EQ(mouse.LightState().mode, 7);
+  EXPECT_EQ(mouse.Record().GetLightInfo().mode, own.mode);
+  // Nor does a change of another setting carry it into the profile file.
+  mouse.OnPollingRate(2);
+  EXPECT_EQ(mouse.Record().GetLightInfo().mode, own.mode);
+  Pump(5500);
+  EXPECT_EQ(mouse.LightState().mode, own.mode);
+}
+
+}  // namespace
+}  // namespace tr40::test
