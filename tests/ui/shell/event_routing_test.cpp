@@ -81,8 +81,11 @@ TEST_F(EventRoutingTest, PageControlsReachTheMouseMemory) {
 TEST_F(EventRoutingTest, DpiEditIsConvertedAndNormalised) {
   auto* edit = ControlAs<QLineEdit>(QStringLiteral("DPI_edit_2"));
   ASSERT_NE(edit, nullptr);
-  edit->setText(QStringLiteral("1633"));
-  emit edit->editingFinished();
+  // Typed as a user types it: select what is there, type over it, Return.
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, QStringLiteral("1633"));
+  QTest::keyClick(edit, Qt::Key_Return);
   const SensorInfo sensor = Mouse().Header().Sensor();
   const int code = CodeFromDpi(sensor, 1633);
   EXPECT_EQ(Bank()[14 + 9 * 2 + 2], code & 0xFF);
