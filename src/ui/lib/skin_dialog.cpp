@@ -6,7 +6,6 @@
 #include <array>
 
 #include "core/app/log.h"
-#include "ui/lib/layout_colours.h"
 #include "ui/lib/skin_loader.h"
 #include "ui/lib/ui_language.h"
 
@@ -58,7 +57,6 @@ SkinDialog::SkinDialog(const QString& layoutName, const QString& windowClass, co
   if (content_ != nullptr) {
     box->addWidget(content_);
     resize(content_->size());
-    ApplyLayoutColours(content_);
     controls_.Index(content_);
     if (QWidget* title = controls_.Find(QStringLiteral("title_bar"))) WindowDragger::Attach(title);
     bridge_ = new NotifyBridge([this](const Notification& notification) { OnNotify(notification); }, this);

@@ -13,15 +13,18 @@
 
 #include "core/app/log.h"
 #include "ui/lib/control_factory.h"
+#include "ui/lib/layout_colours.h"
 #include "ui/lib/skin_paths.h"
 
 namespace tr40::ui {
 namespace {
 
 // What a layout file cannot say in Qt's own terms, it says in properties:
-// iconFile="icons/close.svg" (a skin picture for a button or label) and
-// itemData="1,2,5" (the user data of a combo's items, in order).
+// iconFile="icons/close.svg" (a skin picture for a button or label),
+// itemData="1,2,5" (the user data of a combo's items, in order) and
+// colour="#FFFF0000" (a colour swatch's colour).
 void ApplySkinProperties(QWidget* root) {
+  ApplyLayoutColours(root);
   QList<QWidget*> widgets = root->findChildren<QWidget*>();
   widgets.prepend(root);
   for (QWidget* widget : widgets) {
