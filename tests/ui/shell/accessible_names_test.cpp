@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QLineEdit>
@@ -45,6 +47,28 @@ TEST_F(AccessibleNamesTest, EveryOperableControlHasAName) {
   for (const char* name : {"DPI_slider_1", "DPI_edit_1", "DPI_color_option_1", "device_profile_combo", "closebtn"}) {
     EXPECT_FALSE(Control(QString::fromLatin1(name))->accessibleName().isEmpty()) << name;
   }
+}
+
+// The page can be worked with the keyboard alone: Tab reaches the DPI
+// controls from the tabs, and a key moves a slider as the pointer would.
+TEST_F(AccessibleNamesTest, TheKeyboardAloneReachesAndMovesTheDpiStages) {
+  StartOn("mouse");
+  Window().show();
+  QApplication::setActiveWindow(&Window());
+  auto* performance = ControlAs<QAbstractButton>(QStringLiteral("system_Op_tab"));
+  ASSERT_NE(performance, nullptr);
+  performance->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(performance, Qt::Key_Space);
+  QWidget* slider = Control(QStringLiteral("DPI_slider_2"));
+  bool reached = false;
+  for (int i = 0; i < 60 && !reached; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached = QApplication::focusWidget() == slider;
+  }
+  ASSERT_TRUE(reached);
+  const uint8_t before = Bank()[14 + 9 * 2 + 2];
+  QTest::keyClick(slider, Qt::Key_Right);
+  EXPECT_EQ(Bank()[14 + 9 * 2 + 2], before + 1);
 }
 
 }  // namespace
