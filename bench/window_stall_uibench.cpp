@@ -99,10 +99,11 @@ void Measure(const char* spec, int rounds) {
         },
         [&] { return switched; }));
   }
-  std::printf("%-16s full read %7.1f ms   DPI change %6.1f ms   profile switch %7.1f ms   (medians of %d; max %.1f / %.1f / %.1f)\n",
-              spec, Median(fullRead), Median(dpi), Median(profile), rounds,
-              *std::max_element(fullRead.begin(), fullRead.end()), *std::max_element(dpi.begin(), dpi.end()),
-              *std::max_element(profile.begin(), profile.end()));
+  std::printf(
+      "%-16s full read %7.1f ms   DPI change %6.1f ms   profile switch %7.1f ms   (medians of %d; max %.1f / %.1f / "
+      "%.1f)\n",
+      spec, Median(fullRead), Median(dpi), Median(profile), rounds, *std::max_element(fullRead.begin(), fullRead.end()),
+      *std::max_element(dpi.begin(), dpi.end()), *std::max_element(profile.begin(), profile.end()));
   window.Shutdown();
 }
 

@@ -1,6 +1,9 @@
 // tr40-maxi: the window. One copy per session; a second copy hands over to
 // the first. With --simulate or --sim-state it runs on simulated devices,
 // with --screenshot it draws every page into a folder and leaves.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,10 +12,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
-#include <ctime>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <ctime>
 
 #include "app/app_options.h"
 #include "app/screenshots.h"
@@ -156,7 +157,9 @@ int main(int argc, char** argv) {
     QObject::connect(&shell.Window(), &tr40::ui::MainWindow::devicesRead, &wait, &QEventLoop::quit);
     QObject::connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
     deadline.start(10'000);
-    QTimer::singleShot(1500, &wait, [&] { if (shell.Window().AllShownDevicesRead()) wait.quit(); });
+    QTimer::singleShot(1500, &wait, [&] {
+      if (shell.Window().AllShownDevicesRead()) wait.quit();
+    });
     wait.exec();
     status = tr40::app::WriteScreenshots(shell, QString::fromStdString(*options.screenshotDir)) == 0 ? 0 : 1;
     std::printf("%s\n", QDir(QString::fromStdString(*options.screenshotDir)).absolutePath().toLocal8Bit().constData());

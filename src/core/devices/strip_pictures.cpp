@@ -4,16 +4,21 @@ namespace tr40 {
 
 std::optional<std::string> StripPictureWord(int32_t kind, int32_t subKind) {
   switch (kind) {
-    case 1: return "kb";
-    case 2: return "ms";
+    case 1:
+      return "kb";
+    case 2:
+      return "ms";
     case 3:
       if (subKind == 0) return "hard_mp";
       if (subKind == 1) return "soft_mp";
       return std::nullopt;
     case 4:
-    case 7: return "hd";
-    case 5: return "hub";
-    default: return "unknow";
+    case 7:
+      return "hd";
+    case 5:
+      return "hub";
+    default:
+      return "unknow";
   }
 }
 
@@ -29,10 +34,17 @@ BatteryDisplay DisplayBattery(const std::array<uint8_t, 6>& report, int32_t powe
   display.progress = 100 - display.percent;
   display.wirelessMark = powerKind == 2 && report[3] != 0;
   switch (report[1]) {
-    case 0: display.statusImage = "power/powered.svg"; break;
-    case 1: display.statusImage = "power/powering.svg"; break;
-    case 2: display.statusImage = "power/power.svg"; break;
-    default: break;
+    case 0:
+      display.statusImage = "power/powered.svg";
+      break;
+    case 1:
+      display.statusImage = "power/powering.svg";
+      break;
+    case 2:
+      display.statusImage = "power/power.svg";
+      break;
+    default:
+      break;
   }
   if (powerKind == 3) {
     static constexpr const char* kPhones[] = {"Phone_type_no_device", "Phone_type_iphone", "Phone_type_samsung",

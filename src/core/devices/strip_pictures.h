@@ -15,19 +15,19 @@ namespace tr40 {
 std::optional<std::string> StripPictureWord(int32_t kind, int32_t subKind);
 
 struct StripPictures {
-  std::string normal;            // "common/device_ico/<w>_device_normal.svg"
-  std::string selected;          // "..._device_selected.svg"
-  std::string synchroNormal;     // "..._device_synchro_normal.svg"
-  std::string synchroSelected;   // "..._device_synchro_selected.svg"
-  std::string nameKey;           // "<w>_device_name_text", a language key
+  std::string normal;           // "common/device_ico/<w>_device_normal.svg"
+  std::string selected;         // "..._device_selected.svg"
+  std::string synchroNormal;    // "..._device_synchro_normal.svg"
+  std::string synchroSelected;  // "..._device_synchro_selected.svg"
+  std::string nameKey;          // "<w>_device_name_text", a language key
 };
 StripPictures PicturesFor(const std::string& word);
 
 // The battery indicator for a six-byte report: percent, state, phone, link.
 struct BatteryDisplay {
-  int percent = 0;                     // at most 100
-  int progress = 0;                    // 100 − percent: the bar fills from the other end
-  bool wirelessMark = false;           // a mouse reached through the receiver
+  int percent = 0;                         // at most 100
+  int progress = 0;                        // 100 − percent: the bar fills from the other end
+  bool wirelessMark = false;               // a mouse reached through the receiver
   std::optional<std::string> statusImage;  // none: the state byte is unknown, nothing changes
   std::optional<std::string> phoneTip;     // only for the mouse pad
   std::optional<std::string> phoneImage;

@@ -47,13 +47,15 @@ bool DeviceIllustration::Build() {
   return true;
 }
 
-bool DeviceIllustration::HasElement(const QString& id) const { return renderer_.isValid() && renderer_.elementExists(id); }
+bool DeviceIllustration::HasElement(const QString& id) const {
+  return renderer_.isValid() && renderer_.elementExists(id);
+}
 
 void DeviceIllustration::Retranslate() {
   const UiLanguage& language = UiLanguage::Current();
   for (const Hotspot& spot : hotspots_) {
-    const QString name = language.Format(spot.led ? QStringLiteral("drawing_led_name") : QStringLiteral("drawing_key_name"),
-                                         spot.number + 1);
+    const QString name = language.Format(
+        spot.led ? QStringLiteral("drawing_led_name") : QStringLiteral("drawing_key_name"), spot.number + 1);
     spot.button->setAccessibleName(name);
     spot.button->setToolTip(name);
   }

@@ -35,8 +35,7 @@ void DeviceKeyButton::paintEvent(QPaintEvent* event) {
   glow.setColorAt(0, halo);
   glow.setColorAt(1, Qt::transparent);
   painter.fillRect(area, glow);
-  const QRectF core = area.adjusted(area.width() * 0.2, area.height() * 0.2, -area.width() * 0.2,
-                                    -area.height() * 0.2);
+  const QRectF core = area.adjusted(area.width() * 0.2, area.height() * 0.2, -area.width() * 0.2, -area.height() * 0.2);
   QPainterPath shape;
   const qreal radius = std::min(core.width(), core.height()) / 3;
   shape.addRoundedRect(core, radius, radius);

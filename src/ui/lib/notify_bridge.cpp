@@ -80,12 +80,14 @@ void NotifyBridge::AttachOne(QWidget* widget) {
     });
     // A press that ended outside the button clicks nothing.
     connect(button, &QAbstractButton::released, this, [button] {
-      QMetaObject::invokeMethod(button, [button] { button->setProperty(kPressing, false); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          button, [button] { button->setProperty(kPressing, false); }, Qt::QueuedConnection);
     });
     return;
   }
   if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
-    connect(slider, &QAbstractSlider::sliderPressed, this, [slider] { slider->setProperty(kPressedAt, slider->value()); });
+    connect(slider, &QAbstractSlider::sliderPressed, this,
+            [slider] { slider->setProperty(kPressedAt, slider->value()); });
     connect(slider, &QAbstractSlider::sliderMoved, this, [this, slider] { Send("movevaluechanged", slider); });
     // A press that ends where it began changed nothing (a click that had
     // already set the value, before the press, reported it then).

@@ -9,8 +9,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QStyle>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 
 #include "ui/controls/colour_swatch.h"

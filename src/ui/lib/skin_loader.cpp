@@ -4,11 +4,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
-#include <QXmlStreamReader>
-#include <QFileInfo>
 #include <QWidget>
+#include <QXmlStreamReader>
 #include <cstdio>
 
 #include "core/app/log.h"
@@ -61,9 +61,7 @@ bool NestingWithin(QFile& file, int limit) {
 
 }  // namespace
 
-SkinLoader::SkinLoader(const ControlFactory& factory) : factory_(factory) {
-  setWorkingDirectory(QDir(SkinFolder()));
-}
+SkinLoader::SkinLoader(const ControlFactory& factory) : factory_(factory) { setWorkingDirectory(QDir(SkinFolder())); }
 
 QWidget* SkinLoader::LoadLayout(const QString& layoutName, QWidget* parent) {
   return LoadFile(LayoutPath(layoutName), parent);

@@ -49,9 +49,7 @@ UiLanguage& UiLanguage::Current() {
 
 bool UiLanguage::Load(const std::filesystem::path& file) { return table_.Load(file); }
 
-QString UiLanguage::Text(const QString& key) const {
-  return QString::fromStdString(table_.Text(key.toStdString()));
-}
+QString UiLanguage::Text(const QString& key) const { return QString::fromStdString(table_.Text(key.toStdString())); }
 
 QString UiLanguage::Format(const QString& key, long number) const {
   return QString::fromStdString(table_.Format(key.toStdString(), number));
@@ -79,8 +77,7 @@ void UiLanguage::ApplyOne(QWidget* widget) const {
     resolve(kTitleKey, widget->windowTitle(), [widget](const QString& text) { widget->setWindowTitle(text); });
   }
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    resolve(kPlaceholderKey, edit->placeholderText(),
-            [edit](const QString& text) { edit->setPlaceholderText(text); });
+    resolve(kPlaceholderKey, edit->placeholderText(), [edit](const QString& text) { edit->setPlaceholderText(text); });
   }
   if (auto* combo = qobject_cast<QComboBox*>(widget); combo != nullptr && !literal) {
     for (int i = 0; i < combo->count(); ++i) {

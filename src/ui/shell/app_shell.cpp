@@ -113,9 +113,8 @@ void AppShell::OpenSettings(bool besideWindow) {
 }
 
 void AppShell::OpenSkinChooser() {
-  auto* chooser = new SkinChooser(window_.get(), [this](const SkinChangedParam& param) {
-    ApplySkinChange(window_->Root(), param);
-  });
+  auto* chooser = new SkinChooser(window_.get(),
+                                  [this](const SkinChangedParam& param) { ApplySkinChange(window_->Root(), param); });
   chooser->setAttribute(Qt::WA_DeleteOnClose);
   chooser->Popup(window_->Controls().Find(QStringLiteral("skinbtn")));
 }

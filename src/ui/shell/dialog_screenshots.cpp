@@ -37,7 +37,8 @@ int WriteDialogScreenshots(MainWindow& window, const LanguageChoice& languages, 
   }
   {
     // The picture run writes nothing to the user's main.ini.
-    SkinChooser chooser(&window, [](const SkinChangedParam&) {}, QDir::temp().filePath(QStringLiteral("tr40-shot.ini")).toStdString());
+    SkinChooser chooser(
+        &window, [](const SkinChangedParam&) {}, QDir::temp().filePath(QStringLiteral("tr40-shot.ini")).toStdString());
     failed += Picture(chooser, folder, QStringLiteral("skin-chooser")) ? 0 : 1;
   }
   {

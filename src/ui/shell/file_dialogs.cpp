@@ -15,8 +15,8 @@ FileDialogResponder& Responder() {
 
 QString ChooseFileToOpen(QWidget* owner, const QString& filter) {
   if (Responder()) return Responder()(false, filter);
-  const QString path = QFileDialog::getOpenFileName(owner, QString(), QString(), filter, nullptr,
-                                                    QFileDialog::ReadOnly);
+  const QString path =
+      QFileDialog::getOpenFileName(owner, QString(), QString(), filter, nullptr, QFileDialog::ReadOnly);
   return path.isEmpty() ? path : QFileInfo(path).canonicalFilePath();
 }
 

@@ -93,7 +93,10 @@ MainWindow::MainWindow(HidBackend& backend, HidMonitor& monitor, QWidget* parent
   gameTimer_.setSingleShot(true);
   connect(&gameTimer_, &QTimer::timeout, this, [this] { GameLightReturn(); });
 
-  owner_.SetOnPost([this] { QMetaObject::invokeMethod(this, [this] { DrainWork(); }, Qt::QueuedConnection); });
+  owner_.SetOnPost([this] {
+    QMetaObject::invokeMethod(
+        this, [this] { DrainWork(); }, Qt::QueuedConnection);
+  });
   manager_ = std::make_unique<DeviceManager>(backend_, *this, [this](int row) { return PartsForRow(row); });
 
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -201,7 +204,8 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
           });
   connect(item.get(), &DeviceStripItem::deviceRead, this, [this, row] {
     read_[row] = true;
-    if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&items_[row]->Device())) pages_[row]->Profiles().Show(mouse->Profiles());
+    if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&items_[row]->Device()))
+      pages_[row]->Profiles().Show(mouse->Profiles());
     if (AllShownDevicesRead()) emit devicesRead();
   });
   bridge_->Attach(page.Widget());
@@ -210,8 +214,10 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
   page.SelectPageTab(device.Kind == 2 ? 2 : 1);
   if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&device)) {
     page.Profiles().Show(mouse->Profiles());
-    mouse->WorkForUi.SetOnPost(
-        [this] { QMetaObject::invokeMethod(this, [this] { DrainWork(); }, Qt::QueuedConnection); });
+    mouse->WorkForUi.SetOnPost([this] {
+      QMetaObject::invokeMethod(
+          this, [this] { DrainWork(); }, Qt::QueuedConnection);
+    });
   }
   items_[row] = std::move(item);
   std::lock_guard guard(syncLock_);
@@ -446,7 +452,8 @@ void MainWindow::DeviceMessage(int row, uint32_t message, intptr_t wParam, intpt
 void MainWindow::SetLightControl(bool on) {
   lightControl_ = on;
   if (auto* button = controls_.Find<QAbstractButton>(QStringLiteral("control_light_status"))) {
-    UiLanguage::Current().SetTextKey(button, on ? QStringLiteral("control_light_on") : QStringLiteral("control_light_off"));
+    UiLanguage::Current().SetTextKey(button,
+                                     on ? QStringLiteral("control_light_on") : QStringLiteral("control_light_off"));
   }
   if (manager_ == nullptr) return;
   for (CBrenvikUSBDevice* device : manager_->Devices()) {
@@ -602,8 +609,10 @@ void MainWindow::SpectrumFrame(const std::vector<int32_t>& values) {
 
 void MainWindow::AudioLightParams(const std::vector<int32_t>& values) {
   if (!awake_ || values.empty()) return;
-  std::vector<int32_t> params(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(values.size(), 6)));
-  if (CBrenvikUSBDevice* keyboard = FirstKeyboard()) keyboard->SetAudioLightParams(params.data(), static_cast<int>(params.size()));
+  std::vector<int32_t> params(values.begin(),
+                              values.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(values.size(), 6)));
+  if (CBrenvikUSBDevice* keyboard = FirstKeyboard())
+    keyboard->SetAudioLightParams(params.data(), static_cast<int>(params.size()));
 }
 
 void MainWindow::PrepareForSleep(bool sleeping) {

@@ -187,9 +187,9 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   bool showNoDeviceLayout_ = true;
   bool pageEnabled_ = true;
   bool awake_ = true;
-  int errorRow_ = -1;             // the device the error layout speaks of
-  int pendingWriteRow_ = -1;      // the device the delayed device write is for
-  int pendingProfileRow_ = -1;    // the device the delayed profile activation is for
+  int errorRow_ = -1;                   // the device the error layout speaks of
+  int pendingWriteRow_ = -1;            // the device the delayed device write is for
+  int pendingProfileRow_ = -1;          // the device the delayed profile activation is for
   std::optional<LightInfo> gameSaved_;  // the light a game message replaced
   int gameRow_ = -1;
   SpectrumProcessor spectrum_;

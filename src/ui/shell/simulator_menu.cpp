@@ -15,10 +15,14 @@ QString Text(const char* key) { return UiLanguage::Current().Text(QString::fromL
 
 const char* ModelKey(sim::Model model) {
   switch (model) {
-    case sim::Model::Mouse: return "strip_name_mouse";
-    case sim::Model::Keyboard: return "strip_name_keyboard";
-    case sim::Model::Pad: return "strip_name_MousePad";
-    case sim::Model::Headset: return "strip_name_HD";
+    case sim::Model::Mouse:
+      return "strip_name_mouse";
+    case sim::Model::Keyboard:
+      return "strip_name_keyboard";
+    case sim::Model::Pad:
+      return "strip_name_MousePad";
+    case sim::Model::Headset:
+      return "strip_name_HD";
   }
   return "strip_name_mouse";
 }
@@ -52,8 +56,8 @@ void SimulatorMenu::AddDevice(size_t device) {
   };
   for (sim::PathKind path : {sim::PathKind::Cable, sim::PathKind::Receiver}) {
     if (path == sim::PathKind::Receiver && !HasReceiver(*model)) continue;
-    toggle(path == sim::PathKind::Cable ? "sim_cable_plugged" : "sim_receiver_plugged", simulator_.IsPlugged(device, path),
-           [this, device, path](bool plug) {
+    toggle(path == sim::PathKind::Cable ? "sim_cable_plugged" : "sim_receiver_plugged",
+           simulator_.IsPlugged(device, path), [this, device, path](bool plug) {
              if (plug) {
                (void)simulator_.Plug(device, path);
              } else {

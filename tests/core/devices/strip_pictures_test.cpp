@@ -10,9 +10,8 @@ TEST(StripPictures, WordByKindAndSubKind) {
     int32_t kind, subKind;
     std::optional<std::string> word;
   };
-  const Case cases[] = {{1, 5, "kb"},      {2, 0, "ms"},       {3, 0, "hard_mp"}, {3, 1, "soft_mp"},
-                        {3, 2, std::nullopt}, {4, 0, "hd"},    {7, 3, "hd"},      {5, 0, "hub"},
-                        {6, 0, "unknow"},  {0, 0, "unknow"}};
+  const Case cases[] = {{1, 5, "kb"}, {2, 0, "ms"}, {3, 0, "hard_mp"}, {3, 1, "soft_mp"}, {3, 2, std::nullopt},
+                        {4, 0, "hd"}, {7, 3, "hd"}, {5, 0, "hub"},     {6, 0, "unknow"},  {0, 0, "unknow"}};
   for (const Case& c : cases) EXPECT_EQ(StripPictureWord(c.kind, c.subKind), c.word) << c.kind << "/" << c.subKind;
   EXPECT_EQ(PicturesFor("ms").selected, "common/device_ico/ms_device_selected.svg");
   EXPECT_EQ(PicturesFor("ms").nameKey, "ms_device_name_text");

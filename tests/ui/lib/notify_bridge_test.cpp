@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QTest>
 
 namespace tr40::ui {

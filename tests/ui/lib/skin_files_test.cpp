@@ -75,11 +75,28 @@ TEST(SkinFiles, MainLayoutHasTheWindowsControls) {
   std::unique_ptr<QWidget> root(ui::LoadSkinLayout(QStringLiteral("XML_MAIN")));
   ASSERT_NE(root, nullptr);
   ui::ControlTree tree(root.get());
-  for (const char* name :
-       {"root", "title_bar", "title_text", "closebtn", "minbtn", "maxbtn", "restorebtn", "skinbtn", "setbtn",
-        "control_light_status", "setting_progress", "device_select_layout", "device_select_prev", "device_select_next",
-        "device_power_switch", "device_switch", "No_device_Link", "Error_device_Link", "Data_Transmission",
-        "nodevice_ok_btn", "errordevice_ok_btn", "errordevice_connect_btn"}) {
+  for (const char* name : {"root",
+                           "title_bar",
+                           "title_text",
+                           "closebtn",
+                           "minbtn",
+                           "maxbtn",
+                           "restorebtn",
+                           "skinbtn",
+                           "setbtn",
+                           "control_light_status",
+                           "setting_progress",
+                           "device_select_layout",
+                           "device_select_prev",
+                           "device_select_next",
+                           "device_power_switch",
+                           "device_switch",
+                           "No_device_Link",
+                           "Error_device_Link",
+                           "Data_Transmission",
+                           "nodevice_ok_btn",
+                           "errordevice_ok_btn",
+                           "errordevice_connect_btn"}) {
     tree.Require(QString::fromLatin1(name));
   }
   EXPECT_TRUE(tree.Missing().isEmpty()) << tree.Missing().join(", ").toStdString();
@@ -128,10 +145,10 @@ TEST(SkinFiles, MousePageHasEveryControlTheMouseUses) {
   for (int n = 0; n <= 14; ++n) {
     if (!page.View().HasControl("light_" + std::to_string(n))) missing << QStringLiteral("light_%1").arg(n);
   }
-  for (const char* name : {"device_profile_combo", "device_profile_name_edit", "profile_menu_layout",
-                           "profile_fun_spread_btn", "device_add_btn", "device_copy_btn", "device_sub_btn",
-                           "device_import_btn", "device_export_btn", "device_reset_btn",
-                           "device_profile_edit_save_btn", "default_btn", "windowdeviceset_1"}) {
+  for (const char* name :
+       {"device_profile_combo", "device_profile_name_edit", "profile_menu_layout", "profile_fun_spread_btn",
+        "device_add_btn", "device_copy_btn", "device_sub_btn", "device_import_btn", "device_export_btn",
+        "device_reset_btn", "device_profile_edit_save_btn", "default_btn", "windowdeviceset_1"}) {
     if (!page.View().HasControl(name)) missing << QString::fromLatin1(name);
   }
   EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
@@ -156,10 +173,11 @@ TEST(SkinFiles, DrawingsCarryTheirHotspots) {
 // Keys the code shows by itself, beyond those of the layouts and the
 // message keys found in the sources.
 const char* const kCodeKeys[] = {
-    "control_light_on", "control_light_off", "link_cable", "link_receiver", "strip_name_mouse",
-    "strip_name_keyboard", "strip_name_MousePad", "strip_name_HD", "drawing_key_name", "drawing_led_name",
-    "ms_device_name_text", "kb_device_name_text", "hard_mp_device_name_text", "hd_device_name_text",
-    "Phone_type_iphone", "Phone_type_samsung", "Phone_type_other", "Phone_type_no_device"};
+    "control_light_on",         "control_light_off",   "link_cable",          "link_receiver",
+    "strip_name_mouse",         "strip_name_keyboard", "strip_name_MousePad", "strip_name_HD",
+    "drawing_key_name",         "drawing_led_name",    "ms_device_name_text", "kb_device_name_text",
+    "hard_mp_device_name_text", "hd_device_name_text", "Phone_type_iphone",   "Phone_type_samsung",
+    "Phone_type_other",         "Phone_type_no_device"};
 
 std::set<QString> KeysOfTheSkin() {
   std::set<QString> keys;
@@ -184,8 +202,8 @@ std::set<QString> KeysOfTheSkin() {
 std::set<QString> KeysNamedInTheSources() {
   std::set<QString> keys;
   const QRegularExpression pattern(QStringLiteral("\"((?:message|sim)_[a-z0-9_]+)\""));
-  QDirIterator it(QStringLiteral(TR40_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                  QDir::Files, QDirIterator::Subdirectories);
+  QDirIterator it(QStringLiteral(TR40_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                  QDirIterator::Subdirectories);
   while (it.hasNext()) {
     QFile file(it.next());
     if (!file.open(QIODevice::ReadOnly)) continue;

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "support/temp_dir.h"
+#include "ui/devices/device_page.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/device_bus.h"
-#include "ui/devices/device_page.h"
 #include "ui/shell/main_window.h"
 
 namespace tr40::test {

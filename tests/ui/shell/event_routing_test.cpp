@@ -12,8 +12,8 @@
 
 #include "core/devices/mouse/dpi_conversion.h"
 #include "core/devices/mouse/mouse_device.h"
-#include "ui/support/window_fixture.h"
 #include "ui/shell/event_router.h"
+#include "ui/support/window_fixture.h"
 
 namespace tr40::test {
 namespace {

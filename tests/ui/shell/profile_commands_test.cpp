@@ -89,7 +89,8 @@ TEST_F(ProfileCommandsTest, RenameChecksTheName) {
   EXPECT_TRUE(asked_.isEmpty());
   EXPECT_EQ(SelectedName(), "My_Profile");
   // Eight CJK characters fit.
-  Rename(QString::fromUtf8("\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89\xe5\x9b\x9b\xe4\xba\x94\xe5\x85\xad\xe4\xb8\x83\xe5\x85\xab"));
+  Rename(QString::fromUtf8(
+      "\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89\xe5\x9b\x9b\xe4\xba\x94\xe5\x85\xad\xe4\xb8\x83\xe5\x85\xab"));
   EXPECT_TRUE(asked_.isEmpty());
 }
 
