@@ -104,7 +104,20 @@ void NotifyBridge::AttachOne(QWidget* widget) {
     return;
   }
   if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-    connect(combo, &QComboBox::currentIndexChanged, this, [combo] { combo->setProperty(kChanged, true); });
+    // A choice in the list or by key changes the index and is then
+    // activated at once; an assistive tool changes the index alone, and is
+    // told apart when no activation has followed by the next turn of the loop.
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] {
+      combo->setProperty(kChanged, true);
+      QMetaObject::invokeMethod(
+          this,
+          [this, guard = QPointer<QComboBox>(combo)] {
+            if (guard == nullptr || !guard->property(kChanged).toBool()) return;
+            guard->setProperty(kChanged, false);
+            Send("itemselect", guard);
+          },
+          Qt::QueuedConnection);
+    });
     connect(combo, &QComboBox::activated, this, [this, combo] {
       const bool changed = combo->property(kChanged).toBool();
       combo->setProperty(kChanged, false);

@@ -70,6 +70,7 @@ TEST_F(NotifyBridgeTest, ProgramChangesRaiseNothing) {
     if (control == combo_) combo_->setCurrentIndex(1);
     if (control == edit_) edit_->setText(QStringLiteral("12"));
   }
+  QApplication::processEvents();
   EXPECT_TRUE(Take().isEmpty());
   // A choice the program made is not one the user makes again.
   options_[1]->click();
@@ -85,10 +86,13 @@ TEST_F(NotifyBridgeTest, UserActionsRaiseTheirEvents) {
   EXPECT_EQ(Take(), (QStringList{"selectchanged rate_option_0", "selectchanged a_check", "selectchanged a_check",
                                  "click a_button"}));
 
-  // An assistive tool toggles without a click: the same events.
+  // An assistive tool toggles without a click and selects without an
+  // activation: the same events.
   options_[1]->toggle();
   check_->toggle();
-  EXPECT_EQ(Take(), (QStringList{"selectchanged rate_option_1", "selectchanged a_check"}));
+  combo_->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(Take(), (QStringList{"selectchanged rate_option_1", "selectchanged a_check", "itemselect a_combo"}));
 
   slider_->setFocus();
   QTest::keyClick(slider_, Qt::Key_Right);
@@ -102,9 +106,10 @@ TEST_F(NotifyBridgeTest, UserActionsRaiseTheirEvents) {
   EXPECT_EQ(drag.first(), QStringLiteral("movevaluechanged a_slider"));
   EXPECT_EQ(drag.last(), QStringLiteral("valuechanged a_slider"));
 
-  combo_->setCurrentIndex(1);
-  emit combo_->activated(1);
-  emit combo_->activated(1);  // the same item again
+  combo_->setCurrentIndex(0);
+  emit combo_->activated(0);
+  emit combo_->activated(0);  // the same item again
+  QApplication::processEvents();
   EXPECT_EQ(Take(), QStringList{"itemselect a_combo"});
 
   edit_->setFocus();
