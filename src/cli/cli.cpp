@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -7,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "core/app/folders.h"
+#include "core/app/log.h"
 #include "sim/simulator.h"
 
 namespace tr40::cli {
@@ -64,6 +66,8 @@ int Dispatch(const Context& context) {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // The log's folder is usually absent; a script need not hear of it each run.
+  SetLogFailureNotice(std::getenv("TR40_DEBUG") != nullptr);
   GlobalOptions options;
   std::string error;
   if (!ParseGlobalOptions(args, options, error)) {

@@ -1,14 +1,14 @@
 // tr40ctl watch: the whole life of the devices without a window. The device
 // manager and its discovery thread find the devices, each device's strip
 // timers run on this thread, and every event is printed as one JSON line.
-#include <csignal>
+#include <json/writer.h>
+
 #include <condition_variable>
+#include <csignal>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <ostream>
-
-#include <json/writer.h>
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -30,9 +30,7 @@ void OnInterrupt(int) { g_interrupted = 1; }
 
 class EventPrinter {
  public:
-  explicit EventPrinter(std::ostream& out) : out_(out) {
-    builder_["indentation"] = "";
-  }
+  explicit EventPrinter(std::ostream& out) : out_(out) { builder_["indentation"] = ""; }
   void Print(const Json::Value& event) {
     out_ << Json::writeString(builder_, event) << std::endl;  // one line each, flushed for readers
   }
@@ -46,15 +44,38 @@ const char* LinkOf(const CBrenvikUSBDevice& device) { return device.ConfigLink.O
 
 // One device of the strip: its timers, its item and its host.
 struct StripEntry final : StripItemView, DeviceHost {
-  StripEntry(CBrenvikUSBDevice& d, StripClock& clock, EventPrinter& p) : device(d), printer(p), timers(d, *this, clock) {
+  StripEntry(CBrenvikUSBDevice& d, StripClock& clock, EventPrinter& p)
+      : device(d), printer(p), timers(d, *this, clock) {
     // Nobody looks at the LED pictures here.
     timers.SetPreviewPeriods(60'000, 60'000);
+    timers.SetReadListener([this](StripScheduler::ReadOutcome outcome) { OnRead(outcome); });
+  }
+
+  // A read is reported when one ran, with its result; a wireless device
+  // that did not answer is a link state, said once until it answers.
+  void OnRead(StripScheduler::ReadOutcome outcome) {
+    Json::Value event;
+    event["device"] = device.DataName;
+    if (outcome == StripScheduler::ReadOutcome::kNotLinked) {
+      if (unreachableReported) return;
+      unreachableReported = true;
+      event["event"] = "linkstate";
+      event["connected"] = 0;
+      printer.Print(event);
+      return;
+    }
+    unreachableReported = false;
+    event["event"] = "read";
+    event["link"] = LinkOf(device);
+    if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&device)) event["result"] = mouse->LastResult();
+    printer.Print(event);
   }
 
   // StripItemView
   bool IsShown() const override { return shown; }
   void SetVisible(bool visible) override { shown = visible; }
   void SendLinkState(int32_t, int connected) override {
+    unreachableReported = connected == 0;
     Json::Value event;
     event["event"] = "linkstate";
     event["device"] = device.DataName;
@@ -80,6 +101,7 @@ struct StripEntry final : StripItemView, DeviceHost {
   EventPrinter& printer;
   StripScheduler timers;
   bool shown = false;
+  bool unreachableReported = false;
 };
 
 class WatchShell final : public DeviceShell {
@@ -132,21 +154,9 @@ class WatchShell final : public DeviceShell {
   }
   void FirstScanDone() override {}
 
-  // Runs the timers that are due; prints the full reads that ran.
+  // Runs the timers that are due (the entries print the reads that ran).
   void RunDue() {
-    const int64_t now = clock_.NowMs();
-    for (auto& [device, entry] : entries_) {
-      const int64_t readDue = entry->timers.DueMs(strip_timer::kDeviceRead);
-      entry->timers.RunDue();
-      if (readDue >= 0 && readDue <= now && entry->timers.DueMs(strip_timer::kDeviceRead) != readDue) {
-        Json::Value event;
-        event["event"] = "read";
-        event["device"] = device->DataName;
-        event["link"] = LinkOf(*device);
-        if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(device)) event["result"] = mouse->LastResult();
-        printer_.Print(event);
-      }
-    }
+    for (auto& [device, entry] : entries_) entry->timers.RunDue();
   }
   int64_t NextDueMs() const {
     int64_t next = -1;

@@ -51,6 +51,22 @@ class CliTest : public ::testing::Test {
   test::TempDir home_;
 };
 
+// The log's folder is normally absent; the tool says so only when asked to.
+TEST_F(CliTest, AMissingLogFolderIsNotReportedUnlessAskedFor) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({"--simulate", "mouse", "read", "mouse"}).status, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().find("unable to open log file"), std::string::npos);
+
+  ::setenv("TR40_DEBUG", "1", 1);
+  ReloadDebugChannel();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run({"--simulate", "mouse", "read", "mouse"}).status, 0);
+  const std::string asked = testing::internal::GetCapturedStderr();
+  ::unsetenv("TR40_DEBUG");
+  ReloadDebugChannel();
+  EXPECT_NE(asked.find("unable to open log file"), std::string::npos);
+}
+
 TEST_F(CliTest, BadUsageExitsTwoWithOneLine) {
   const std::vector<std::vector<std::string>> cases = {
       {"frobnicate"},
@@ -97,7 +113,7 @@ TEST_F(CliTest, HeaderReadsTheMouseOverTheProtocol) {
   const std::string hex = header["header"].asString();
   ASSERT_EQ(hex.size(), 68u);
   EXPECT_EQ(hex.substr(0, 4), "aa55");
-  EXPECT_EQ(hex.substr(14, 2), "16");  // initialised
+  EXPECT_EQ(hex.substr(14, 2), "16");    // initialised
   EXPECT_EQ(hex.substr(18, 4), "9533");  // sensor 0x3395
 }
 

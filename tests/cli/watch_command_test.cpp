@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "support/cli_session.h"
@@ -43,6 +44,19 @@ TEST_F(WatchCommandTest, ReportsArrivalsReadsAndBatteryOneLineEach) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "arrived"), 4) << "two interfaces on each path";
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "read"), 1);
   EXPECT_GE(std::count(seen.begin(), seen.end(), "battery"), 1);
+}
+
+TEST_F(WatchCommandTest, AnUnreachableWirelessMouseIsALinkStateNotARead) {
+  std::ofstream(State()) << R"({"devices": [{"model": "mouse", "paths": ["receiver"], "linked": false}]})";
+  const Outcome watch = Run({"--sim-state", State().string(), "watch", "--seconds", "2"}, false);
+  ASSERT_EQ(watch.status, 0) << watch.err;
+  int reads = 0, unreachable = 0;
+  for (const Json::Value& event : Lines(watch.out)) {
+    if (event["event"] == "read") ++reads;
+    if (event["event"] == "linkstate" && event["connected"] == 0) ++unreachable;
+  }
+  EXPECT_EQ(reads, 0);
+  EXPECT_EQ(unreachable, 1);
 }
 
 TEST_F(WatchCommandTest, BadDurationIsRefused) {

@@ -16,6 +16,8 @@
 namespace tr40 {
 namespace {
 
+std::atomic<bool> g_logFailureNotice{true};
+
 constexpr off_t kLogSizeLimit = 4194304;
 
 // Debug channel state: bit 0 file, bit 1 standard error; -1 not read yet.
@@ -62,6 +64,8 @@ void ReloadDebugChannel() {
   g_debugTargets.store(-1, std::memory_order_release);
 }
 
+void SetLogFailureNotice(bool on) { g_logFailureNotice.store(on, std::memory_order_relaxed); }
+
 void DebugLine(std::string_view text) {
   int targets = DebugTargets();
   if (targets == 0) return;
@@ -92,7 +96,7 @@ void LogLine(std::string_view message) {
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 
   if (fd < 0) {
-    std::fputs("unable to open log file\n", stderr);
+    if (g_logFailureNotice.load(std::memory_order_relaxed)) std::fputs("unable to open log file\n", stderr);
     return;
   }
   struct stat st {};

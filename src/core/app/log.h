@@ -16,5 +16,9 @@ void ReloadDebugChannel();
 // The diagnostic log: appends "<stamp>message" to Tamblo.log in the log
 // folder, which it never creates. Safe from any thread.
 void LogLine(std::string_view message);
+// Whether a log line that cannot be written says "unable to open log file"
+// on standard error (the window's way; on by default). The command-line
+// tool keeps quiet about it unless TR40_DEBUG asks for diagnostics.
+void SetLogFailureNotice(bool on);
 
 }  // namespace tr40

@@ -101,6 +101,8 @@ int StripScheduler::RunDue() {
   return ran;
 }
 
+void StripScheduler::SetReadListener(std::function<void(ReadOutcome)> listener) { readListener_ = std::move(listener); }
+
 void StripScheduler::SetScheduleListener(std::function<void()> listener) {
   std::lock_guard guard(lock_);
   listener_ = std::move(listener);
@@ -160,6 +162,7 @@ void StripScheduler::OnDeviceRead() {
         item_.SendLinkState(device_.StripIndex, 0);
       }
       Start(strip_timer::kDeviceRead, kDeviceReadRetryMs);
+      if (readListener_) readListener_(ReadOutcome::kNotLinked);
       return;
     }
     Start(strip_timer::kKeepAlive, kKeepAliveStartMs);
@@ -169,6 +172,7 @@ void StripScheduler::OnDeviceRead() {
   Start(strip_timer::kPreview, kFirstPaintMs);
   (void)device_.ConfigLink.LinkUpNotice();
   if (receiver) StartLinkWatch(kLinkWatchStartMs);
+  if (readListener_) readListener_(ReadOutcome::kRead);
 }
 
 void StripScheduler::OnPreview() {

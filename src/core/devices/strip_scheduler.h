@@ -133,6 +133,11 @@ class StripScheduler {
 
   // Called after a change of the schedule made outside RunDue.
   void SetScheduleListener(std::function<void()> listener);
+  // What timer 1001 did: the full read ran, or it was put off because the
+  // wireless device did not answer through its receiver. Called on the
+  // thread that runs RunDue, after the read.
+  enum class ReadOutcome { kRead, kNotLinked };
+  void SetReadListener(std::function<void(ReadOutcome)> listener);
   // The repaint periods of timer 1000 while the link is open.
   void SetPreviewPeriods(int cableMs, int receiverMs);
   // The keep-alive period for a device's sleep time, in minutes.
@@ -162,6 +167,7 @@ class StripScheduler {
   uint64_t nextOrder_ = 0;
   int running_ = 0;  // depth of RunDue: changes inside it need no listener call
   std::function<void()> listener_;
+  std::function<void(ReadOutcome)> readListener_;
   int cablePaintMs_ = kCablePaintMs;
   int receiverPaintMs_ = kReceiverPaintMs;
 };

@@ -52,10 +52,14 @@ DeviceStripItem::DeviceStripItem(CBrenvikUSBDevice& device, DeviceHost& window, 
   connect(&wake_, &QTimer::timeout, this, &DeviceStripItem::RunDue);
   timers_.SetPreviewPeriods(kHiddenPaintMs, StripScheduler::kReceiverPaintMs);
   timers_.SetScheduleListener([this] { Rearm(); });
+  timers_.SetReadListener([this](StripScheduler::ReadOutcome outcome) {
+    if (outcome == StripScheduler::ReadOutcome::kRead && shown_) emit deviceRead();
+  });
 }
 
 DeviceStripItem::~DeviceStripItem() {
   timers_.SetScheduleListener(nullptr);
+  timers_.SetReadListener(nullptr);
   timers_.StopAll();
   delete item_;
   delete power_;
@@ -147,13 +151,8 @@ void DeviceStripItem::ShowBattery(const std::array<uint8_t, 6>& report) {
 }
 
 void DeviceStripItem::RunDue() {
-  const int64_t readDue = timers_.DueMs(strip_timer::kDeviceRead);
-  const int64_t now = clock_.NowMs();
   timers_.RunDue();
   Rearm();
-  // The read ran when its due time passed and it was not put off again.
-  const bool readRan = readDue >= 0 && readDue <= now && timers_.DueMs(strip_timer::kDeviceRead) != readDue;
-  if (readRan && device_.ConfigLink.IsOpen != 0 && shown_) emit deviceRead();
 }
 
 void DeviceStripItem::Rearm() {
