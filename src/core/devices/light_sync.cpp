@@ -1,7 +1,6 @@
 #include "core/devices/light_sync.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "core/app/log.h"
@@ -89,7 +88,7 @@ void LightSyncThread::Start() {
   {
     std::lock_guard guard(lock_);
     threadRunning_ = true;
-    scheduled_ = false;
+    schedule_.Reset();
   }
   thread_.Start([this](StopEvent& stop) { ThreadBody(stop); }, [this] { clock_->Wake(); });
 }
@@ -98,33 +97,24 @@ void LightSyncThread::Stop() {
   thread_.Stop(kStopBound);
   std::lock_guard guard(lock_);
   threadRunning_ = false;
-  scheduled_ = false;
+  schedule_.Reset();
   pending_.reset();
 }
 
 void LightSyncThread::CatchUpLocked(int64_t now, bool wanted) {
   if (!threadRunning_) return;
-  if (!wanted) {
-    scheduled_ = false;
-    return;
-  }
-  if (!scheduled_) {
-    scheduled_ = true;
-    lastPass_ = now;
-    return;
-  }
-  for (int64_t pass = lastPass_ + 1; pass <= now; ++pass) {
+  const std::optional<PassSchedule::Passes> due = schedule_.CatchUp(now, wanted);
+  if (!due) return;
+  for (int64_t pass = due->first; pass <= due->last; ++pass) {
     if (const std::optional<uint32_t> color = engine_.Pass(pass)) {
       pending_ = color;
       if (observer_) observer_(pass, *color);
     }
   }
-  lastPass_ = std::max(lastPass_, now);
 }
 
 void LightSyncThread::ThreadBody(StopEvent& stop) {
-  int64_t plannedWake = std::numeric_limits<int64_t>::min();
-  int64_t timedWake = std::numeric_limits<int64_t>::min() / 2;
+  int64_t plannedWake = 0;
   while (!stop.IsSet()) {
     wakes_.fetch_add(1, std::memory_order_relaxed);
     const bool wanted = sink_.SyncWanted();
@@ -134,13 +124,8 @@ void LightSyncThread::ThreadBody(StopEvent& stop) {
       const int64_t now = clock_->NowMs();
       CatchUpLocked(now, wanted);
       color = std::exchange(pending_, std::nullopt);
-      if (!wanted) {
-        plannedWake = now + kIdleSleepMs;
-      } else {
-        // A wake by a change keeps the rhythm of the timed wakes.
-        if (now >= plannedWake) timedWake = now;
-        plannedWake = std::max(engine_.NextStepPass(lastPass_), timedWake + kMinWakeIntervalMs);
-      }
+      plannedWake =
+          schedule_.PlanWake(now, wanted, engine_.NextStepPass(schedule_.LastPass()), kIdleSleepMs, kMinWakeIntervalMs);
     }
     if (color && wanted) sink_.ApplySyncColor(*color);
     clock_->WaitUntil(plannedWake);
@@ -170,7 +155,7 @@ void LightSyncThread::SetStepObserver(StepObserver observer) {
 
 int64_t LightSyncThread::LastPassMs() const {
   std::lock_guard guard(lock_);
-  return lastPass_;
+  return schedule_.LastPass();
 }
 
 bool DevicesSyncSink::SyncWanted() {

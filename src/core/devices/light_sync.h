@@ -11,6 +11,7 @@
 
 #include "core/app/worker_thread.h"
 #include "core/devices/preview/light_tables.h"
+#include "core/devices/preview/pass_schedule.h"
 #include "core/devices/preview/preview_clock.h"
 #include "core/devices/usb_device.h"
 #include "core/profiles/profile_types.h"
@@ -148,8 +149,7 @@ class LightSyncThread {
   LightSyncEngine engine_;
   StepObserver observer_;
   bool threadRunning_ = false;
-  bool scheduled_ = false;  // lastPass_ anchors the running passes
-  int64_t lastPass_ = -1;
+  PassSchedule schedule_;
   std::optional<uint32_t> pending_;  // the latest colour not yet given to the devices
   std::atomic<uint64_t> wakes_{0};
   WorkerThread thread_;

@@ -1,7 +1,6 @@
 #include "core/devices/preview/light_preview_thread.h"
 
 #include <algorithm>
-#include <limits>
 #include <type_traits>
 
 #include "core/app/log.h"
@@ -21,7 +20,7 @@ void MousePreviewRunner::Start() {
   {
     std::lock_guard guard(lock_);
     threadRunning_ = true;
-    scheduled_ = false;
+    schedule_.Reset();
     engine_.ResetTicks();
   }
   thread_.Start([this](StopEvent& stop) { ThreadBody(stop); }, [this] { clock_->Wake(); });
@@ -31,7 +30,7 @@ void MousePreviewRunner::Stop() {
   thread_.Stop(kStopBound);
   std::lock_guard guard(lock_);
   threadRunning_ = false;
-  scheduled_ = false;
+  schedule_.Reset();
 }
 
 bool MousePreviewRunner::DeviceActive() const {
@@ -41,39 +40,23 @@ bool MousePreviewRunner::DeviceActive() const {
 
 void MousePreviewRunner::CatchUpLocked(int64_t now, bool active) {
   if (!threadRunning_) return;
-  if (!active) {
-    scheduled_ = false;
-    return;
+  // The first pass comes one millisecond after the thread finds the device active.
+  if (const std::optional<PassSchedule::Passes> due = schedule_.CatchUp(now, active)) {
+    engine_.RunPasses(due->first, due->last);
   }
-  if (!scheduled_) {
-    // The first pass comes one millisecond after the thread finds the device active.
-    scheduled_ = true;
-    lastPass_ = now;
-    return;
-  }
-  if (now <= lastPass_) return;
-  engine_.RunPasses(lastPass_ + 1, now);
-  lastPass_ = now;
 }
 
 void MousePreviewRunner::ThreadBody(StopEvent& stop) {
-  int64_t plannedWake = std::numeric_limits<int64_t>::min();
-  int64_t timedWake = std::numeric_limits<int64_t>::min() / 2;
+  int64_t plannedWake = 0;
   while (!stop.IsSet()) {
     wakes_.fetch_add(1, std::memory_order_relaxed);
-    const bool linkOpen = !hooks_.linkOpen || hooks_.linkOpen();
-    const bool sameMode = hooks_.sameMode && hooks_.sameMode();
+    const bool active = DeviceActive();
     {
       std::lock_guard guard(lock_);
       const int64_t now = clock_->NowMs();
-      CatchUpLocked(now, linkOpen && !sameMode);
-      if (!linkOpen || sameMode) {
-        plannedWake = now + kClosedLinkSleepMs;
-      } else {
-        // A wake by a change keeps the rhythm of the timed wakes.
-        if (now >= plannedWake) timedWake = now;
-        plannedWake = std::max(engine_.NextBusyPass(lastPass_), timedWake + kMinWakeIntervalMs);
-      }
+      CatchUpLocked(now, active);
+      plannedWake = schedule_.PlanWake(now, active, engine_.NextBusyPass(schedule_.LastPass()), kClosedLinkSleepMs,
+                                       kMinWakeIntervalMs);
     }
     clock_->WaitUntil(plannedWake);
   }
@@ -148,7 +131,7 @@ bool MousePreviewRunner::KeyPressed() {
 
 int64_t MousePreviewRunner::LastPassMs() const {
   std::lock_guard guard(lock_);
-  return lastPass_;
+  return schedule_.LastPass();
 }
 
 void MousePreviewRunner::SetStepObserver(MousePreviewEngine::StepObserver observer) {

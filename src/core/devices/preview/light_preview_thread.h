@@ -10,6 +10,7 @@
 
 #include "core/app/worker_thread.h"
 #include "core/devices/preview/mouse_preview.h"
+#include "core/devices/preview/pass_schedule.h"
 #include "core/devices/preview/preview_class_counters.h"
 #include "core/devices/preview/preview_clock.h"
 
@@ -108,8 +109,7 @@ class MousePreviewRunner {
   mutable std::mutex lock_;
   MousePreviewEngine engine_;
   bool threadRunning_ = false;  // passes run only while the thread lives
-  bool scheduled_ = false;      // lastPass_ is the anchor of the running schedule
-  int64_t lastPass_ = -1;
+  PassSchedule schedule_;
   std::atomic<uint64_t> wakes_{0};
   WorkerThread thread_;
 };
