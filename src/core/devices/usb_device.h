@@ -116,7 +116,9 @@ class CBrenvikUSBDevice {
   DeviceLink NotifyLink;
 
   InterfaceSlot Identity;
-  int32_t Kind = 0;
+  // Written on the UI thread (identity, cable/receiver switch), read by the
+  // light-sync thread.
+  std::atomic<int32_t> Kind{0};
   int32_t SubKind = 0;
 
   std::atomic<int32_t> HasBattery{0};

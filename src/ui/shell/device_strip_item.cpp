@@ -132,7 +132,8 @@ void DeviceStripItem::ShowBattery(const std::array<uint8_t, 6>& report) {
   if (wireless_ == nullptr || status_ == nullptr || value_ == nullptr || progress_ == nullptr || phone_ == nullptr) {
     return;
   }
-  const int32_t powerKind = device_.Kind == 6 ? 2 : device_.Kind;
+  const int32_t kind = device_.Kind;
+  const int32_t powerKind = kind == 6 ? 2 : kind;
   const BatteryDisplay display = DisplayBattery(report, powerKind);
   progress_->setValue(display.progress);
   UiLanguage::SetLiteralText(value_, QStringLiteral("%1%").arg(display.percent));

@@ -193,7 +193,8 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
   if (auto* power = controls_.Find<QStackedWidget>(QStringLiteral("device_power_switch"))) {
     power->addWidget(item->PowerWidget());
   }
-  item->SetDeviceIcon(device.Kind == 6 ? 2 : device.Kind, device.SubKind);
+  const int32_t kind = device.Kind;
+  item->SetDeviceIcon(kind == 6 ? 2 : kind, device.SubKind);
   item->SetDisplayName(QStringLiteral("TR40-MAXI"));
   const QString nameKey = QStringLiteral("strip_name_%1").arg(QString::fromStdString(device.DataName));
   item->SetDisplayName(UiLanguage::Current().Text(nameKey));
