@@ -132,6 +132,9 @@ TEST_F(DeviceGrabTest, AnInterfaceWhoseSlotsAreAllTakenIsIgnored) {
 
 TEST_F(DeviceGrabTest, AnIdleBusCostsNoPasses) {
   simulator_.AddDevices({sim::DeviceSpec{Model::Mouse, true, false}});
+  // The change above is seen by the first scan; left pending, it would wake
+  // one more pass at a moment the test cannot tell.
+  monitor_.Acknowledge();
   Start();
   ASSERT_TRUE(DrainUntil([&] { return firstScans_ == 1; }));
   const uint64_t passes = grab_->Passes();
