@@ -8,10 +8,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 #include "core/devices/mouse/dpi_conversion.h"
 #include "core/devices/mouse/mouse_device.h"
+#include "core/link/command_frame.h"
 #include "ui/shell/event_router.h"
 #include "ui/support/window_fixture.h"
 
@@ -44,13 +46,20 @@ class EventRoutingTest : public WindowFixture {
   }
 };
 
+// Writes to the mouse's memory in the trace (its timers only read).
+int Writes(const std::vector<sim::TraceEntry>& trace) {
+  return static_cast<int>(std::count_if(trace.begin(), trace.end(), [](const sim::TraceEntry& entry) {
+    return entry.direction == sim::FrameDirection::Request && entry.bytes[3] == command::kWriteMemory;
+  }));
+}
+
 TEST_F(EventRoutingTest, ValuesTheProgramSetsSendNothing) {
   ASSERT_NE(Window().SelectedMouse(), nullptr);
   Sim().ClearTrace();
   // A page refresh sets every control; none of it may come back as a user change.
   Mouse().RefreshPage();
   Pump(50);
-  EXPECT_TRUE(Sim().Trace().empty());
+  EXPECT_EQ(Writes(Sim().Trace()), 0);
 }
 
 TEST_F(EventRoutingTest, PageControlsReachTheMouseMemory) {
@@ -113,7 +122,7 @@ TEST_F(EventRoutingTest, ChoosingTheChosenOptionSendsNothing) {
   Click("polling_rate_option_1");
   Sim().ClearTrace();
   Click("polling_rate_option_1");
-  EXPECT_TRUE(Sim().Trace().empty());
+  EXPECT_EQ(Writes(Sim().Trace()), 0);
 }
 
 TEST(FamilyIndex, SplitsPrefixAndNumber) {

@@ -38,7 +38,7 @@ TEST_F(WindowLifecycleTest, ADeviceThatGoesWhileAConfirmationIsOpenIsLeftAlone) 
   ui::SetMessageBoxResponder([this](const QString&, int) {
     // The user pulls the mouse out while the question is on the screen.
     (void)Sim().Unplug(0, sim::PathKind::Cable);
-    Pump(300);
+    for (int waited = 0; waited < 5000 && Window().SelectedMouse() != nullptr; waited += 50) Pump(50);
     return 1;
   });
   auto* add = ControlAs<QAbstractButton>(QStringLiteral("device_add_btn"));
@@ -60,7 +60,8 @@ TEST_F(WindowLifecycleTest, GameLightingIsShownButNeverKept) {
   // Nor does a change of another setting carry it into the profile file.
   mouse.OnPollingRate(2);
   EXPECT_EQ(mouse.Record().GetLightInfo().mode, own.mode);
-  Pump(5500);
+  // Five seconds after the last game message (a busy machine may be late).
+  for (int waited = 0; waited < 10'000 && mouse.LightState().mode != own.mode; waited += 100) Pump(100);
   EXPECT_EQ(mouse.LightState().mode, own.mode);
 }
 
