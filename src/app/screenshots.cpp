@@ -1,35 +1,17 @@
 #include "app/screenshots.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
-#include <QPixmap>
-#include <QStackedWidget>
-#include <cstdio>
 
-#include "core/devices/usb_device.h"
 #include "ui/devices/device_page.h"
 #include "ui/lib/control_tree.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/device_strip_item.h"
 #include "ui/shell/dialog_screenshots.h"
-#include "ui/shell/event_router.h"
 #include "ui/shell/main_window.h"
 
 namespace tr40::app {
 namespace {
-
-void Settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-bool Save(QWidget& widget, const QString& folder, const QString& name) {
-  Settle();
-  const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-  const bool saved = widget.grab().save(path);
-  std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "could not write", path.toLocal8Bit().constData());
-  return saved;
-}
 
 // Clicks a control the way a user would, so the page does what it does for one.
 void Press(ui::DevicePage& page, const char* name) {
@@ -51,7 +33,7 @@ int WriteScreenshots(ui::AppShell& shell, const QString& folder) {
     if (item == nullptr || page == nullptr || !item->IsShown()) continue;
     window.DeviceSelectChanger(row, true, true);
     const QString device = QString::fromStdString(item->Device().DataName).toLower();
-    failed += Save(window, folder, device) ? 0 : 1;
+    failed += ui::SavePicture(window, folder, device) ? 0 : 1;
     const struct {
       const char* tab;
       const char* sub;
@@ -69,14 +51,14 @@ int WriteScreenshots(ui::AppShell& shell, const QString& folder) {
       if (tab == nullptr || tab->isHidden()) continue;
       Press(*page, view.tab);
       if (view.sub != nullptr) Press(*page, view.sub);
-      failed += Save(window, folder, device + QLatin1Char('-') + QString::fromLatin1(view.picture)) ? 0 : 1;
+      failed += ui::SavePicture(window, folder, device + QLatin1Char('-') + QString::fromLatin1(view.picture)) ? 0 : 1;
     }
     Press(*page, "key_Op_tab");
   }
   failed += ui::WriteDialogScreenshots(window, shell.Languages(), folder);
   // Last, the layout of a window without devices.
   for (int row = 0; row < 4; ++row) window.DeviceSelectChanger(row, false, false);
-  failed += Save(window, folder, QStringLiteral("no-device")) ? 0 : 1;
+  failed += ui::SavePicture(window, folder, QStringLiteral("no-device")) ? 0 : 1;
   return failed;
 }
 

@@ -25,4 +25,15 @@ QWidget* ControlTree::Require(const QString& name) {
   return widget;
 }
 
+std::optional<int> FamilyIndex(const QString& name, const QString& prefix) {
+  if (name.size() <= prefix.size() || !name.startsWith(prefix, Qt::CaseInsensitive)) return std::nullopt;
+  bool ok = false;
+  const QStringView rest = QStringView(name).mid(prefix.size());
+  for (QChar c : rest) {
+    if (!c.isDigit()) return std::nullopt;
+  }
+  const int index = rest.toInt(&ok);
+  return ok ? std::optional<int>(index) : std::nullopt;
+}
+
 }  // namespace tr40::ui

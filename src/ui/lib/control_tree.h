@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 namespace tr40::ui {
 
@@ -39,5 +40,10 @@ class ControlTree {
   QStringList missing_;
   QStringList duplicates_;
 };
+
+// A control name of a family: a known prefix (matched ignoring case) and
+// the decimal number after it ("DPI_slider_3" → 3). None when the name is
+// not of that family or the rest is not a number.
+std::optional<int> FamilyIndex(const QString& name, const QString& prefix);
 
 }  // namespace tr40::ui

@@ -8,7 +8,6 @@
 #include <QSystemTrayIcon>
 #include <cstdio>
 
-#include "core/app/language.h"
 #include "core/app/log.h"
 #include "ui/lib/skin_menu.h"
 #include "ui/lib/skin_paths.h"
@@ -79,12 +78,9 @@ void AppShell::ApplyStartLanguage() {
   }
   const int index = language_->CurrentLanguageIndex();
   (void)language_->ApplyLanguage(index);
-  if (const LanguageEntry* entry = config.Entry(index)) {
-    LanguageTable check;
-    if (!check.Load(LanguageChoice::DefaultLanguageFolder() / entry->file)) {
-      problems_ << QStringLiteral("language file %1 is missing or not a language file: English texts are shown")
-                       .arg(QString::fromStdString(entry->file));
-    }
+  if (const LanguageEntry* entry = config.Entry(index); entry != nullptr && language_->FellBack()) {
+    problems_ << QStringLiteral("language file %1 is missing or not a language file: English texts are shown")
+                     .arg(QString::fromStdString(entry->file));
   }
 }
 

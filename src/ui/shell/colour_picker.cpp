@@ -9,6 +9,7 @@
 
 #include "ui/controls/colour_palette.h"
 #include "ui/controls/colour_swatch.h"
+#include "ui/lib/control_tree.h"
 #include "ui/lib/layout_colours.h"
 #include "ui/lib/skin_paths.h"
 
@@ -18,21 +19,6 @@ namespace {
 constexpr const char* kUserData = "userData";
 constexpr const char* kFieldNames[] = {"color_edit_r", "color_edit_g", "color_edit_b"};
 constexpr int kComponentMaximum = 255;
-
-// "collect_color_option_7" → {"collect_color_option", 7}; the prefix in
-// lower case, since the skin's names are compared without regard to case.
-struct IndexedName {
-  QString prefix;
-  int index = -1;
-};
-IndexedName SplitName(const QString& name) {
-  const qsizetype cut = name.lastIndexOf(QLatin1Char('_'));
-  if (cut < 0) return {name.toLower(), -1};
-  bool ok = false;
-  const int index = name.mid(cut + 1).toInt(&ok);
-  if (!ok || index < 0 || index >= kColourSwatchCount) return {name.toLower(), -1};
-  return {name.left(cut).toLower(), index};
-}
 
 bool Filled(const ColourSwatch* swatch) { return swatch->property(kUserData).toString() == QLatin1String("1"); }
 
@@ -143,10 +129,13 @@ void ColourPicker::OnNotify(const Notification& notification) {
       rainbow_ = rainbowBox_ != nullptr && rainbowBox_->isChecked();
       return ShowRainbow(rainbow_);
     }
-    const IndexedName split = SplitName(notification.name);
-    if (split.index < 0) return;
-    if (split.prefix == QLatin1String("color_option")) return PickPreset(split.index);
-    if (split.prefix == QLatin1String("collect_color_option")) return PickCollected(split.index);
+    const auto inRange = [](std::optional<int> index) { return index && *index < kColourSwatchCount; };
+    if (const auto index = FamilyIndex(notification.name, QStringLiteral("color_option_")); inRange(index)) {
+      return PickPreset(*index);
+    }
+    if (const auto index = FamilyIndex(notification.name, QStringLiteral("collect_color_option_")); inRange(index)) {
+      return PickCollected(*index);
+    }
     return;
   }
   if (event == QLatin1String("killfocus")) {

@@ -31,8 +31,6 @@ DeviceStripItem::DeviceStripItem(CBrenvikUSBDevice& device, DeviceHost& window, 
     : device_(device), window_(window), clock_(clock), timers_(device, *this, clock) {
   item_ = LoadOrEmpty("XML\\CustomControlXML\\DeviceOption.xml");
   power_ = LoadOrEmpty("XML\\CustomControlXML\\MpDevicePower.xml");
-  UiLanguage::Current().Apply(item_);
-  UiLanguage::Current().Apply(power_);
   ControlTree controls(item_);
   controls.Index(power_);
   select_ = controls.Find<QAbstractButton>(QStringLiteral("device_select"));
@@ -46,6 +44,7 @@ DeviceStripItem::DeviceStripItem(CBrenvikUSBDevice& device, DeviceHost& window, 
   progress_ = controls.Find<QProgressBar>(QStringLiteral("device_Power_progress"));
   if (powerLayout_ != nullptr) powerLayout_->setVisible(device.HasBattery.load() != 0);
   item_->setVisible(false);
+  Retranslate();
 
   wake_.setSingleShot(true);
   wake_.setTimerType(Qt::PreciseTimer);
@@ -82,11 +81,6 @@ void DeviceStripItem::SetDeviceIcon(int32_t kind, int32_t subKind) {
   Retranslate();
 }
 
-void DeviceStripItem::SetDisplayName(const QString& name) {
-  if (name_ != nullptr) UiLanguage::SetLiteralText(name_, name);
-  if (select_ != nullptr) select_->setAccessibleName(name);
-}
-
 void DeviceStripItem::ShowLink() {
   if (link_ == nullptr) return;
   const bool receiver = device_.ConfigLink.OnReceiver();
@@ -94,9 +88,16 @@ void DeviceStripItem::ShowLink() {
 }
 
 void DeviceStripItem::Retranslate() {
-  if (select_ != nullptr && !nameKey_.isEmpty()) select_->setToolTip(UiLanguage::Current().Text(nameKey_));
-  UiLanguage::Current().Apply(item_);
-  UiLanguage::Current().Apply(power_);
+  const UiLanguage& language = UiLanguage::Current();
+  // The device's name under its picture, by its folder name ("strip_name_mouse").
+  const QString name = language.Text(QStringLiteral("strip_name_") + QString::fromStdString(device_.DataName));
+  if (name_ != nullptr) UiLanguage::SetLiteralText(name_, name);
+  if (select_ != nullptr) {
+    select_->setAccessibleName(name);
+    if (!nameKey_.isEmpty()) select_->setToolTip(language.Text(nameKey_));
+  }
+  language.Apply(item_);
+  language.Apply(power_);
 }
 
 void DeviceStripItem::SetSelected(bool selected) {
@@ -148,7 +149,6 @@ void DeviceStripItem::ShowBattery(const std::array<uint8_t, 6>& report) {
     phone_->setToolTip(UiLanguage::Current().Text(QString::fromStdString(*display.phoneTip)));
     phone_->setPixmap(Picture(*display.phoneImage, 16));
   }
-  window_.ShowBattery(report);
 }
 
 void DeviceStripItem::RunDue() {

@@ -35,13 +35,13 @@ class DeviceStripItem : public QObject, public StripItemView, public DeviceHost 
   QAbstractButton* SelectButton() const { return select_; }
 
   void SetDeviceIcon(int32_t kind, int32_t subKind);
-  void SetDisplayName(const QString& name);
   // The link line under the name: cable or receiver.
   void ShowLink();
   void SetSelected(bool selected);
   bool IsSelected() const;
   // The preview repaints only while someone can see it.
   void SetPreviewVisible(bool visible);
+  // The name, tool tip and texts in the current language.
   void Retranslate();
   // Stops the six timers and the wake-up that drives them.
   void Stop();

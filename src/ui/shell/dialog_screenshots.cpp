@@ -14,15 +14,21 @@
 #include "ui/shell/skin_chooser.h"
 
 namespace tr40::ui {
+
+bool SavePicture(QWidget& widget, const QString& folder, const QString& name) {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+  const bool saved = widget.grab().save(path);
+  std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "could not write", path.toLocal8Bit().constData());
+  return saved;
+}
+
 namespace {
 
 // Shows the dialog without its modal loop, takes its picture and closes it.
 bool Picture(QWidget& dialog, const QString& folder, const QString& name) {
   dialog.show();
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-  const bool saved = dialog.grab().save(path);
-  std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "could not write", path.toLocal8Bit().constData());
+  const bool saved = SavePicture(dialog, folder, name);
   dialog.hide();
   return saved;
 }

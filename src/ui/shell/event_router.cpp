@@ -19,17 +19,6 @@ namespace {
 constexpr int kRows = static_cast<int>(kStripRowCount);
 }  // namespace
 
-std::optional<int> FamilyIndex(const QString& name, const QString& prefix) {
-  if (name.size() <= prefix.size() || !name.startsWith(prefix, Qt::CaseInsensitive)) return std::nullopt;
-  bool ok = false;
-  const QStringView rest = QStringView(name).mid(prefix.size());
-  for (QChar c : rest) {
-    if (!c.isDigit()) return std::nullopt;
-  }
-  const int index = rest.toInt(&ok);
-  return ok ? std::optional<int>(index) : std::nullopt;
-}
-
 void EventRouter::Route(const Notification& note) {
   if (note.sender.isNull()) return;
   const QString& event = note.event;

@@ -3,16 +3,12 @@
 #include <QString>
 #include <optional>
 
+#include "ui/lib/control_tree.h"
 #include "ui/lib/notify_bridge.h"
 
 namespace tr40::ui {
 
 class MainWindow;
-
-// A control name of a family: a known prefix (matched ignoring case) and
-// the decimal number after it ("DPI_slider_3" → 3). None when the name is
-// not of that family or the rest is not a number.
-std::optional<int> FamilyIndex(const QString& name, const QString& prefix);
 
 // Where the window sends what the user does: the title bar, the strip, the
 // profile commands and the settings of the selected device's page.

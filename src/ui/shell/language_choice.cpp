@@ -47,6 +47,7 @@ bool LanguageChoice::ApplyLanguage(int index) {
   // The file name comes from a data file: it may only name a file of the
   // language folder.
   const bool loaded = entry != nullptr && IsPlainFileStem(entry->file) && language_.Load(languageFolder_ / entry->file);
+  fellBack_ = !loaded;
   if (!loaded) {
     DebugLine("language " + std::to_string(index) + ": no language file, English texts shown");
     (void)language_.Load(languageFolder_ / kFallbackFile);

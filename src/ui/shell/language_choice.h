@@ -38,6 +38,9 @@ class LanguageChoice {
   // written); true when the caller must show its texts again. A language
   // whose file cannot be read shows the English texts.
   bool ApplyLanguage(int index);
+  // Whether the last language applied could not be read and the English
+  // texts are shown instead.
+  bool FellBack() const { return fellBack_; }
   // Stores the id of the chosen language.
   void StoreLanguage(int id);
 
@@ -47,6 +50,7 @@ class LanguageChoice {
   UiLanguage& language_;
   LanguageConfig config_;
   int current_ = -1;
+  bool fellBack_ = false;
 };
 
 }  // namespace tr40::ui

@@ -27,10 +27,8 @@
 
 namespace tr40::ui {
 namespace {
-constexpr int kRows = static_cast<int>(kStripRowCount);
-}  // namespace
-namespace {
 
+constexpr int kRows = static_cast<int>(kStripRowCount);
 constexpr int kProfileActivationMs = 400;
 constexpr int kDeviceWriteMs = 100;
 constexpr int kGameLightMs = 5000;
@@ -64,9 +62,12 @@ MainWindow::MainWindow(HidBackend& backend, HidMonitor& monitor, QWidget* parent
   for (const char* name : {"device_switch", "device_select_layout", "device_power_switch", "No_device_Link"}) {
     controls_.Require(QString::fromLatin1(name));
   }
-  if (!controls_.Missing().isEmpty() || controls_.Find(QStringLiteral("device_select_layout"))->layout() == nullptr) {
+  if (!controls_.Missing().isEmpty()) {
     skinError_ = QStringLiteral("the main layout lacks %1").arg(controls_.Missing().join(QStringLiteral(", ")));
-    if (controls_.Missing().isEmpty()) skinError_ = QStringLiteral("the device strip of the main layout has no layout");
+  } else if (controls_.Find(QStringLiteral("device_select_layout"))->layout() == nullptr) {
+    skinError_ = QStringLiteral("the device strip of the main layout has no layout");
+  }
+  if (!skinError_.isEmpty()) {
     delete root_;
     root_ = nullptr;
     controls_ = ControlTree();
@@ -93,10 +94,7 @@ MainWindow::MainWindow(HidBackend& backend, HidMonitor& monitor, QWidget* parent
   gameTimer_.setSingleShot(true);
   connect(&gameTimer_, &QTimer::timeout, this, [this] { GameLightReturn(); });
 
-  owner_.SetOnPost([this] {
-    QMetaObject::invokeMethod(
-        this, [this] { DrainWork(); }, Qt::QueuedConnection);
-  });
+  owner_.SetOnPost([this] { ScheduleDrain(); });
   manager_ = std::make_unique<DeviceManager>(backend_, *this, [this](int row) { return PartsForRow(row); });
 
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -154,7 +152,12 @@ void MainWindow::Shutdown() {
     if (item != nullptr) item->Stop();
   }
   if (tray_ != nullptr) tray_->hide();
-  hide();
+}
+
+// From any thread: the work handed over runs on the window's thread.
+void MainWindow::ScheduleDrain() {
+  QMetaObject::invokeMethod(
+      this, [this] { DrainWork(); }, Qt::QueuedConnection);
 }
 
 void MainWindow::DrainWork() {
@@ -195,9 +198,6 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
   }
   const int32_t kind = device.Kind;
   item->SetDeviceIcon(kind == 6 ? 2 : kind, device.SubKind);
-  item->SetDisplayName(QStringLiteral("TR40-MAXI"));
-  const QString nameKey = QStringLiteral("strip_name_%1").arg(QString::fromStdString(device.DataName));
-  item->SetDisplayName(UiLanguage::Current().Text(nameKey));
   item->SetVisible(false);
   connect(item.get(), &DeviceStripItem::deviceMessage, this,
           [this, stripRow](uint message, qintptr wParam, qintptr lParam) {
@@ -215,10 +215,7 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
   page.SelectPageTab(device.Kind == 2 ? 2 : 1);
   if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&device)) {
     page.Profiles().Show(mouse->Profiles());
-    mouse->WorkForUi.SetOnPost([this] {
-      QMetaObject::invokeMethod(
-          this, [this] { DrainWork(); }, Qt::QueuedConnection);
-    });
+    mouse->WorkForUi.SetOnPost([this] { ScheduleDrain(); });
   }
   items_[row] = std::move(item);
   std::lock_guard guard(syncLock_);
@@ -398,7 +395,6 @@ void MainWindow::DeviceLostAt(int row) {
 
 void MainWindow::SetPageEnabled(bool whole, bool enabled) {
   if (whole) {
-    ShowControl("device_select_layout", true);
     if (QWidget* strip = controls_.Find(QStringLiteral("device_select_layout"))) strip->setEnabled(enabled);
     if (DevicePage* page = SelectedPage()) page->Widget()->setEnabled(enabled);
   }
@@ -515,11 +511,7 @@ void MainWindow::Retranslate() {
     if (page != nullptr) page->Retranslate();
   }
   for (auto& item : items_) {
-    if (item != nullptr) {
-      item->Retranslate();
-      item->SetDisplayName(UiLanguage::Current().Text(
-          QStringLiteral("strip_name_%1").arg(QString::fromStdString(item->Device().DataName))));
-    }
+    if (item != nullptr) item->Retranslate();
   }
   SetLightControl(lightControl_);
   // The pages' texts that the devices made (key names, tool tips).

@@ -99,6 +99,8 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   void Retranslate();
   // Runs the work the worker threads handed over (tests call it too).
   void DrainWork();
+  // Asks for DrainWork on the window's thread; callable from any thread.
+  void ScheduleDrain();
 
   // --- DeviceShell ---
   void DeviceCreated(int stripRow, CBrenvikUSBDevice& device) override;
