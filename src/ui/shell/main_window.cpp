@@ -329,7 +329,7 @@ void MainWindow::DeviceSelectChanger(int row, bool visible, bool select) {
         if (DevicePage* page = PageOfRow(row)) pages->setCurrentWidget(page->Widget());
       }
       if (auto* power = controls_.Find<QStackedWidget>(QStringLiteral("device_power_switch"))) {
-        power->setVisible(item->Device().HasBattery.load() != 0);
+        // A device without a battery shows an empty indicator, so the strip keeps its layout.
         power->setCurrentWidget(item->PowerWidget());
       }
       for (auto& other : items_) {
