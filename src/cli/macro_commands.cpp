@@ -163,12 +163,7 @@ int MacroCommand(const Context& context) {
   // delete: every profile of the device, the current one among them, is
   // renumbered on disk; the current profile is then read back so the device
   // object holds the new keys before they are sent.
-  DeviceProfiles profiles;
-  for (const ProfileEntry& entry : mouse.Profiles().Entries())
-    profiles.files.push_back(mouse.Profiles().ProfilePath(entry.id));
-  profiles.defaultProfile = mouse.Record().GetDefaultPath();
-  profiles.deviceIndex = mouse.Record().GetDeviceIndex();
-  const MacroResult deleted = macros.Delete(*index, profiles, mouse.Keys(), messages);
+  const MacroResult deleted = macros.Delete(*index, MacroDeletionProfiles(mouse), mouse.Keys(), messages);
   if (deleted.status != MacroStatus::kDone) return Refused(context, deleted, subject);
   mouse.LoadProfile();
   mouse.RefreshPage();

@@ -83,3 +83,17 @@ int DeviceWrite(CBrenvikMouseDevice& mouse, MessageSink& messages) {
 }
 
 }  // namespace tr40
+
+namespace tr40 {
+
+DeviceProfiles MacroDeletionProfiles(CBrenvikMouseDevice& mouse) {
+  DeviceProfiles profiles;
+  for (const ProfileEntry& entry : mouse.Profiles().Entries()) {
+    profiles.files.push_back(mouse.Profiles().ProfilePath(entry.id));
+  }
+  profiles.defaultProfile = mouse.Record().GetDefaultPath();
+  profiles.deviceIndex = mouse.Record().GetDeviceIndex();
+  return profiles;
+}
+
+}  // namespace tr40

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/language.h"
+#include "core/editors/macro_list.h"
 #include "core/devices/usb_device.h"
 #include "core/profiles/profile_list.h"
 
@@ -28,6 +29,10 @@ int ResetProfileCommand(CBrenvikMouseDevice& mouse, MessageSink& messages);
 // "Restore defaults": the default profile into the current one, then the key
 // table and the settings bank.
 int RestoreDefaults(CBrenvikMouseDevice& mouse, MessageSink& messages);
+
+// Every profile file of the mouse's list, for renumbering their keys when a
+// macro is deleted.
+DeviceProfiles MacroDeletionProfiles(CBrenvikMouseDevice& mouse);
 
 // After key or macro edits: macros, then (when they fit) the key table and
 // the profile file. Returns the WriteMacros result (0 when all was written).

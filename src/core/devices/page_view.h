@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,17 @@ class PageView {
   virtual void ShowLightState(const LightInfo& light) = 0;
   // LED preview: per LED the colour value red | blue << 8 | green << 16 and its alpha.
   virtual void PaintLeds(const std::vector<std::array<uint8_t, 4>>& colors) = 0;
+  // The page's editors. The model hands them what it loads: its kind, its
+  // data folders, the light modes and macro names of its lists, and the key
+  // the user selected. A page without editors ignores these.
+  virtual void SetEditorDeviceKind(int /*kind*/) {}
+  virtual void SetEditorFolders(const std::filesystem::path& /*userFolder*/,
+                                const std::filesystem::path& /*defaultFolder*/) {}
+  virtual void SetLightModes(const std::vector<std::string>& /*names*/, const std::vector<bool>& /*visible*/,
+                             int /*brightnessMax*/, int /*speedMax*/) {}
+  virtual void SetMacroNames(const std::vector<std::string>& /*names*/) {}
+  virtual void EditKey(const KeyAssignment& /*key*/) {}
+
   // Language key → text in the current language.
   virtual std::string Translate(std::string_view key) const = 0;
 };

@@ -4,41 +4,49 @@
 #include <cstdint>
 
 #include "core/editors/key_tables_keycodes.h"
+#include "core/hook/input_records.h"
 
 namespace tr40 {
 namespace {
 
-struct NamedCode {
-  int code;  // HID usage, modifier bit, mouse button or move type byte
-  std::string_view nameId;
-};
-
-// Mouse buttons by button mask; a step of Type 1 carries the mask.
-constexpr std::array<NamedCode, 5> kMouseButtons{{
-    {0x01, "mouse_key_left"},
-    {0x02, "mouse_key_right"},
-    {0x04, "mouse_key_middle"},
-    {0x10, "mouse_key_forward"},
-    {0x08, "mouse_key_back"},
+constexpr std::array<MouseEventRow, kMouseEventRows> kMouseEvents{{
+    {input_message::kLeftDown, 0x01, 0x81, "mouse_key_left"},
+    {input_message::kLeftUp, 0x01, 0x01, "mouse_key_left"},
+    {input_message::kRightDown, 0x02, 0x81, "mouse_key_right"},
+    {input_message::kRightUp, 0x02, 0x01, "mouse_key_right"},
+    {input_message::kMiddleDown, 0x04, 0x81, "mouse_key_middle"},
+    {input_message::kMiddleUp, 0x04, 0x01, "mouse_key_middle"},
+    {input_message::kExtraDown, 0x10, 0x81, "mouse_key_forward"},
+    {input_message::kExtraUp, 0x10, 0x01, "mouse_key_forward"},
+    {input_message::kExtraDown, 0x08, 0x81, "mouse_key_back"},
+    {input_message::kExtraUp, 0x08, 0x01, "mouse_key_back"},
+    {input_message::kMouseMove, 0, 0x84, "mouse_move_to_left_text"},
+    {input_message::kMouseMove, 0, 0x04, "mouse_move_to_right_text"},
+    {input_message::kMouseMove, 0, 0x85, "mouse_move_to_up_text"},
+    {input_message::kMouseMove, 0, 0x05, "mouse_move_to_down_text"},
+    {input_message::kWheel, 0, 0x00, "mouse_cursor_text"},
 }};
 
-// Moves by type byte: the Type with bit 7 set for "down".
-constexpr std::array<NamedCode, 4> kMouseMoves{{
-    {0x84, "mouse_move_to_left_text"},
-    {0x04, "mouse_move_to_right_text"},
-    {0x85, "mouse_move_to_up_text"},
-    {0x05, "mouse_move_to_down_text"},
-}};
+// A Type 1 step names the first button row (0..9) with its button mask.
+std::string_view MouseButtonNameId(int button) {
+  for (const MouseEventRow& row : MouseEventTable().first(kFirstMouseMoveRow)) {
+    if (row.button == button) return row.nameId;
+  }
+  return {};
+}
 
-template <size_t N>
-std::string_view Find(const std::array<NamedCode, N>& table, int code) {
-  for (const NamedCode& row : table) {
-    if (row.code == code) return row.nameId;
+// A move names the move row (10..13) whose type byte is its Type with bit 7
+// set for "down".
+std::string_view MouseMoveNameId(int typeByte) {
+  for (const MouseEventRow& row : MouseEventTable().subspan(kFirstMouseMoveRow, kMouseMoveRows)) {
+    if (row.typeByte == typeByte) return row.nameId;
   }
   return {};
 }
 
 }  // namespace
+
+std::span<const MouseEventRow> MouseEventTable() { return kMouseEvents; }
 
 std::string_view KeyNameId(int usageOrBit, bool modifier) {
   // A stored value wider than a byte names no key (0x104 is not usage 4).
@@ -79,12 +87,12 @@ MacroRowView RenderMacroEvent(const MacroEvent& event) {
       break;
     case macro_type::kMouseButton:
       view.keyStyle = macro_style::kMouse;
-      view.keyNameId = Find(kMouseButtons, event.button);
+      view.keyNameId = MouseButtonNameId(event.button);
       break;
     case macro_type::kMouseMoveX:
     case macro_type::kMouseMoveY:
       view.keyStyle = macro_style::kMouse;
-      view.keyNameId = Find(kMouseMoves, event.type | (event.down ? 0x80 : 0));
+      view.keyNameId = MouseMoveNameId(event.type | (event.down ? 0x80 : 0));
       view.actionStyle = macro_style::kText;
       view.actionText = std::to_string(event.button);
       break;

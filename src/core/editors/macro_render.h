@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +18,29 @@ inline constexpr std::string_view kDown = "macro_label_down_style";
 inline constexpr std::string_view kUp = "macro_label_up_style";
 inline constexpr std::string_view kText = "macro_label_text_style";  // moves: the distance as text
 }  // namespace macro_style
+
+// One mouse event a step can name: the input message it comes from (the
+// moves and the wheel carry the plain move and wheel messages), its button
+// byte (a move puts its distance there), its type byte (bit 7 set for "down",
+// the step's Type in bits 0..6) and the language text id of its name.
+struct MouseEventRow {
+  uint32_t message;
+  uint8_t button;
+  uint8_t typeByte;
+  std::string_view nameId;
+};
+
+inline constexpr size_t kMouseEventRows = 15;
+// Rows 0..5: left, right and middle button, each down then up.
+inline constexpr size_t kMouseMessageRows = 6;
+// Rows 6..9: the extra buttons (forward, then back), down then up.
+inline constexpr size_t kFirstExtraButtonRow = 6;
+// Rows 10..13: moves left, right, up, down; row 14: the wheel, which no step
+// records.
+inline constexpr size_t kFirstMouseMoveRow = 10;
+inline constexpr size_t kMouseMoveRows = 4;
+
+std::span<const MouseEventRow> MouseEventTable();
 
 // What a step row shows for a stored step: the key label (style and a
 // language text id naming the key, button or move), the action label (down

@@ -170,6 +170,16 @@ RecoilShot RecoilPatternEditor::LoadShot() const {
   return ReadShot(JsonFile().ReadJson(PatternFile(patternIndex_)), shotIndex_);
 }
 
+RecoilShot ShotFromFields(bool left, std::string_view x, bool up, std::string_view y, std::string_view delay) {
+  RecoilShot shot;
+  shot.left = left;
+  shot.x = std::min(ShotFieldValue(x), kMaxRecoilDistance);
+  shot.up = up;
+  shot.y = std::min(ShotFieldValue(y), kMaxRecoilDistance);
+  shot.delay = std::min(ShotFieldValue(delay), kMaxRecoilDelay);
+  return shot;
+}
+
 int RecoilPatternEditor::SaveShot(const RecoilShot& values) const {
   const std::filesystem::path file = PatternFile(patternIndex_);
   Json::Value document = JsonFile().ReadJson(file);

@@ -58,6 +58,11 @@ bool WriteShot(Json::Value& document, int shot, const RecoilShot& values);
 // has none, at most INT_MAX.
 int ShotFieldValue(std::string_view text);
 
+// A shot from the editor's fields: each read as ShotFieldValue and held to
+// what the mouse plays (distances to kMaxRecoilDistance, the delay to
+// kMaxRecoilDelay), so the fields can show what was stored.
+RecoilShot ShotFromFields(bool left, std::string_view x, bool up, std::string_view y, std::string_view delay);
+
 // Why a pattern file was not taken.
 enum class PatternFileStatus {
   kOk,

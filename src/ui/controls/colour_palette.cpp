@@ -111,7 +111,12 @@ void ColourPalette::mouseMoveEvent(QMouseEvent* event) {
   if (dragging_ != Part::kNone) PickAt(dragging_, event->position().toPoint());
 }
 
-void ColourPalette::mouseReleaseEvent(QMouseEvent*) { dragging_ = Part::kNone; }
+void ColourPalette::mouseReleaseEvent(QMouseEvent*) {
+  const bool chosen = dragging_ != Part::kNone && movedInDrag_;
+  dragging_ = Part::kNone;
+  movedInDrag_ = false;
+  if (chosen) emit colourChosen(argb_);
+}
 
 void ColourPalette::PickAt(Part part, QPoint position) {
   if (part == Part::kField) {
@@ -153,6 +158,11 @@ void ColourPalette::Choose(int hue, int saturation, int value) {
   if (argb == argb_) return;
   argb_ = argb;
   emit colourChanged(argb_);
+  if (dragging_ != Part::kNone) {
+    movedInDrag_ = true;
+  } else {
+    emit colourChosen(argb_);
+  }
 }
 
 }  // namespace tr40::ui

@@ -25,6 +25,9 @@ class ColourPalette : public QWidget {
 
  signals:
   void colourChanged(uint32_t argb);
+  // The user settled on a colour: a drag ended or a key moved the mark.
+  // Editors that send each choice to a device listen to this one.
+  void colourChosen(uint32_t argb);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -48,6 +51,7 @@ class ColourPalette : public QWidget {
   int value_ = 0;
   uint32_t argb_ = 0xFF000000;
   Part dragging_ = Part::kNone;
+  bool movedInDrag_ = false;
   QImage field_;  // hue and saturation at full value, redrawn on resize
 };
 

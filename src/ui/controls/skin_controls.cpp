@@ -12,6 +12,7 @@
 #include "ui/controls/colour_swatch.h"
 #include "ui/controls/device_illustration.h"
 #include "ui/controls/device_key_button.h"
+#include "ui/controls/recoil_graph.h"
 #include "ui/controls/select_panel.h"
 #include "ui/lib/control_factory.h"
 #include "ui/lib/skin_loader.h"
@@ -95,6 +96,7 @@ void RegisterSkinControls(ControlFactory& factory) {
   factory.Register(QStringLiteral("ColourSwatch"), Make<ColourSwatch>());
   factory.Register(QStringLiteral("ColourPalette"), Make<ColourPalette>());
   factory.Register(QStringLiteral("DeviceIllustration"), Make<DeviceIllustration>());
+  factory.Register(QStringLiteral("RecoilGraph"), Make<RecoilGraph>());
   for (const ContainerLayout& container : kContainers) {
     const char* layout = container.layout;
     factory.Register(QString::fromLatin1(container.className),

@@ -6,6 +6,10 @@
 
 #include "core/profiles/profile_list.h"
 #include "ui/controls/device_illustration.h"
+#include "ui/editors/key_editor_view.h"
+#include "ui/editors/light_editor_view.h"
+#include "ui/editors/macro_editor_view.h"
+#include "ui/editors/recoil_editor_view.h"
 #include "ui/lib/skin_loader.h"
 #include "ui/lib/ui_language.h"
 
@@ -31,6 +35,11 @@ DevicePage::DevicePage(const std::string& layoutFile) {
   UiLanguage::Current().Apply(widget_);
   view_ = std::make_unique<QtPageView>(widget_);
   profiles_ = std::make_unique<ProfilePanelView>(view_->Controls());
+  keyEditor_ = std::make_unique<KeyEditorView>(view_->Controls());
+  lightEditor_ = std::make_unique<LightEditorView>(*view_);
+  macroEditor_ = std::make_unique<MacroEditorView>(view_->Controls());
+  recoilEditor_ = std::make_unique<RecoilEditorView>(view_->Controls());
+  view_->SetEditors(this);
 }
 
 DevicePage::~DevicePage() {
@@ -41,6 +50,32 @@ DevicePage::~DevicePage() {
 void DevicePage::Retranslate() {
   UiLanguage::Current().Apply(widget_);
   for (DeviceIllustration* drawing : widget_->findChildren<DeviceIllustration*>()) drawing->Retranslate();
+  keyEditor_->Retranslate();
+  recoilEditor_->UpdateDirectionTexts();
+}
+
+void DevicePage::SetDeviceKind(int kind) {
+  keyEditor_->SetDeviceType(kind);
+  lightEditor_->Editor().SetDeviceKind(kind);
+}
+
+void DevicePage::SetFolders(const std::filesystem::path& userFolder, const std::filesystem::path& defaultFolder) {
+  macroEditor_->SetMacroFolder(userFolder);
+  macroEditor_->LoadMacroList();
+  if (recoilEditor_->Present()) recoilEditor_->SetUp(userFolder, defaultFolder);
+}
+
+void DevicePage::SetLightModes(const std::vector<std::string>& names, const std::vector<bool>& visible,
+                               int brightnessMax, int speedMax) {
+  lightEditor_->SetLightModes(names, visible, brightnessMax, speedMax);
+}
+
+void DevicePage::SetMacroNames(const std::vector<std::string>& names) { keyEditor_->SetMacroNames(names); }
+
+void DevicePage::EditKey(const KeyAssignment& key) { keyEditor_->SetKey(key); }
+
+void DevicePage::ShowLightInfo(const LightInfo& light) {
+  if (lightEditor_->Present()) lightEditor_->Editor().ShowLightInfo(light);
 }
 
 }  // namespace tr40::ui

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+#include "ui/controls/colour_palette.h"
 #include "ui/controls/device_key_button.h"
 #include "ui/controls/select_panel.h"
 
@@ -51,6 +52,9 @@ void NotifyBridge::AttachOne(QWidget* widget) {
 
   if (auto* key = qobject_cast<DeviceKeyButton*>(widget)) {
     connect(key, &DeviceKeyButton::doubleClicked, this, [this, key] { Send("dbclick", key); });
+  }
+  if (auto* palette = qobject_cast<ColourPalette*>(widget)) {
+    connect(palette, &ColourPalette::colourChosen, this, [this, palette] { Send("colorchanged", palette); });
   }
   if (auto* panel = qobject_cast<SelectPanel*>(widget)) {
     connect(panel, &SelectPanel::selectionEnded, this, [this, panel] { Send("click_select_end", panel); });
@@ -160,6 +164,13 @@ bool NotifyBridge::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     }
+    case QEvent::FocusOut:
+      // A field only the program writes (a captured key's name) is left
+      // without typing; leaving it still ends what its focus began.
+      if (auto* edit = qobject_cast<QLineEdit*>(widget); edit != nullptr && edit->isReadOnly()) {
+        Send("killfocus", widget);
+      }
+      break;
     case QEvent::KeyPress:
       if (static_cast<QKeyEvent*>(event)->isAutoRepeat()) widget->setProperty(kRepeating, true);
       break;

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTabWidget>
 
+#include "ui/controls/colour_palette.h"
 #include "ui/controls/colour_swatch.h"
 #include "ui/controls/device_key_button.h"
 #include "ui/lib/notify_bridge.h"
@@ -127,11 +128,15 @@ void QtPageView::SetToolTip(std::string_view name, std::string_view title, std::
 }
 
 void QtPageView::SetColor(std::string_view name, uint32_t argb) {
-  if (auto* swatch = qobject_cast<ColourSwatch*>(Find(name))) swatch->SetColour(argb);
+  QWidget* widget = Find(name);
+  if (auto* swatch = qobject_cast<ColourSwatch*>(widget)) swatch->SetColour(argb);
+  if (auto* palette = qobject_cast<ColourPalette*>(widget)) palette->SetColour(argb);
 }
 
 uint32_t QtPageView::GetColor(std::string_view name) const {
-  auto* swatch = qobject_cast<ColourSwatch*>(Find(name));
+  QWidget* widget = Find(name);
+  if (auto* palette = qobject_cast<ColourPalette*>(widget)) return palette->Colour();
+  auto* swatch = qobject_cast<ColourSwatch*>(widget);
   return swatch != nullptr ? swatch->Colour() : 0;
 }
 
@@ -180,7 +185,31 @@ void QtPageView::ShowKeyInfo(const std::vector<std::string>& names) {
   }
 }
 
-void QtPageView::ShowLightState(const LightInfo& light) { light_ = light; }
+void QtPageView::ShowLightState(const LightInfo& light) {
+  light_ = light;
+  if (editors_ != nullptr) editors_->ShowLightInfo(light);
+}
+
+void QtPageView::SetEditorDeviceKind(int kind) {
+  if (editors_ != nullptr) editors_->SetDeviceKind(kind);
+}
+
+void QtPageView::SetEditorFolders(const std::filesystem::path& userFolder, const std::filesystem::path& defaultFolder) {
+  if (editors_ != nullptr) editors_->SetFolders(userFolder, defaultFolder);
+}
+
+void QtPageView::SetLightModes(const std::vector<std::string>& names, const std::vector<bool>& visible,
+                               int brightnessMax, int speedMax) {
+  if (editors_ != nullptr) editors_->SetLightModes(names, visible, brightnessMax, speedMax);
+}
+
+void QtPageView::SetMacroNames(const std::vector<std::string>& names) {
+  if (editors_ != nullptr) editors_->SetMacroNames(names);
+}
+
+void QtPageView::EditKey(const KeyAssignment& key) {
+  if (editors_ != nullptr) editors_->EditKey(key);
+}
 
 void QtPageView::PaintLeds(const std::vector<std::array<uint8_t, 4>>& colors) {
   if (!ledsFound_) {

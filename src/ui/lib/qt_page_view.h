@@ -10,6 +10,20 @@ namespace tr40::ui {
 
 class DeviceKeyButton;
 
+// What the page's editors take from the device model; the device page,
+// which owns the editors' views, gives them to its QtPageView.
+class PageEditors {
+ public:
+  virtual ~PageEditors() = default;
+  virtual void SetDeviceKind(int kind) = 0;
+  virtual void SetFolders(const std::filesystem::path& userFolder, const std::filesystem::path& defaultFolder) = 0;
+  virtual void SetLightModes(const std::vector<std::string>& names, const std::vector<bool>& visible,
+                             int brightnessMax, int speedMax) = 0;
+  virtual void SetMacroNames(const std::vector<std::string>& names) = 0;
+  virtual void EditKey(const KeyAssignment& key) = 0;
+  virtual void ShowLightInfo(const LightInfo& light) = 0;
+};
+
 // A device page's controls as the device model sees them, over the Qt
 // widgets of the page's layout. Every change the model makes is made with
 // the control's signals blocked, so it raises no event.
@@ -44,8 +58,16 @@ class QtPageView : public PageView {
   void ShowLightState(const LightInfo& light) override;
   void PaintLeds(const std::vector<std::array<uint8_t, 4>>& colors) override;
   std::string Translate(std::string_view key) const override;
+  void SetEditorDeviceKind(int kind) override;
+  void SetEditorFolders(const std::filesystem::path& userFolder, const std::filesystem::path& defaultFolder) override;
+  void SetLightModes(const std::vector<std::string>& names, const std::vector<bool>& visible, int brightnessMax,
+                     int speedMax) override;
+  void SetMacroNames(const std::vector<std::string>& names) override;
+  void EditKey(const KeyAssignment& key) override;
 
   const LightInfo& ShownLightState() const { return light_; }
+  // The page's editors (none: the model's editor calls do nothing).
+  void SetEditors(PageEditors* editors) { editors_ = editors; }
   // How many LED controls changed colour in the last PaintLeds.
   int LastPaintChanges() const { return lastPaintChanges_; }
 
@@ -57,6 +79,7 @@ class QtPageView : public PageView {
   std::vector<DeviceKeyButton*> leds_;
   bool ledsFound_ = false;
   LightInfo light_;
+  PageEditors* editors_ = nullptr;
   int lastPaintChanges_ = 0;
 };
 

@@ -102,6 +102,11 @@ void UiLanguage::ApplyOne(QWidget* widget) const {
   }
 }
 
+void UiLanguage::SetItemKey(QComboBox* combo, int index, const QString& key) const {
+  combo->setItemData(index, key, kItemKeyRole);
+  combo->setItemText(index, Text(key));
+}
+
 void UiLanguage::SetTextKey(QWidget* control, const QString& key) const {
   control->setProperty(kTextKey, key);
   ShowText(control, Text(key));

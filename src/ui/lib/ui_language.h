@@ -5,6 +5,7 @@
 
 #include "core/app/language.h"
 
+class QComboBox;
 class QWidget;
 
 namespace tr40::ui {
@@ -33,6 +34,9 @@ class UiLanguage {
 
   // A control's text from now on comes from this key (and follows switches).
   void SetTextKey(QWidget* control, const QString& key) const;
+  // Item `index` of a combo shows this key's text from now on; a name that
+  // is no key shows as it is.
+  void SetItemKey(QComboBox* combo, int index, const QString& key) const;
   // A control's text from now on is this text, not a key.
   static void SetLiteralText(QWidget* control, const QString& text);
   // The key a control's text comes from; empty for a literal text.

@@ -9,6 +9,7 @@
 #include "ui/devices/device_page.h"
 #include "ui/shell/colour_picker.h"
 #include "ui/shell/desktop_settings.h"
+#include "ui/shell/editor_commands.h"
 #include "ui/shell/device_strip_item.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/message_box.h"
@@ -21,6 +22,7 @@ constexpr int kRows = static_cast<int>(kStripRowCount);
 
 void EventRouter::Route(const Notification& note) {
   if (note.sender.isNull()) return;
+  if (window_.Editors().Route(note)) return;
   const QString& event = note.event;
   if (event == QLatin1String("click")) return OnClick(note);
   if (event == QLatin1String("selectchanged")) return OnSelectChanged(note);
@@ -63,7 +65,6 @@ void EventRouter::OnClick(const Notification& note) {
     }
     return;
   }
-  // The key, lighting, macro and recoil editors come with their views.
 }
 
 void EventRouter::OnDpiColour(int row) {

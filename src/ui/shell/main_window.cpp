@@ -14,14 +14,21 @@
 #include "core/devices/device_factory.h"
 #include "core/devices/download_sequences.h"
 #include "core/devices/mouse/mouse_device.h"
+#include "core/editors/macro_steps.h"
+#include "core/hook/hook_messages.h"
 #include "core/link/hid_monitor.h"
 #include "ui/devices/device_page.h"
+#include "ui/editors/key_editor_view.h"
+#include "ui/editors/light_editor_view.h"
+#include "ui/editors/macro_editor_view.h"
+#include "ui/hook/input_grab.h"
 #include "ui/lib/notify_bridge.h"
 #include "ui/lib/skin_dialog.h"
 #include "ui/lib/skin_loader.h"
 #include "ui/lib/skin_paths.h"
 #include "ui/lib/ui_language.h"
 #include "ui/shell/device_strip_item.h"
+#include "ui/shell/editor_commands.h"
 #include "ui/shell/event_router.h"
 #include "ui/shell/message_box.h"
 
@@ -81,6 +88,13 @@ MainWindow::MainWindow(HidBackend& backend, HidMonitor& monitor, QWidget* parent
     while (pages->count() < kRows + 1) pages->addWidget(new QWidget);
   }
   router_ = std::make_unique<EventRouter>(*this);
+  editors_ = std::make_unique<EditorCommands>(*this);
+  grab_ = std::make_unique<InputGrab>(this);
+  hook_ = std::make_unique<CDeviceHook>(*grab_);
+  grab_->SetHook(hook_.get());
+  // Escape held for a second ends a recording or a key capture, so a grab
+  // can never lock the desktop.
+  connect(grab_.get(), &InputGrab::escapeHeld, this, [this] { EndGrab(); });
   bridge_ = std::make_unique<NotifyBridge>([this](const Notification& note) { router_->Route(note); });
   bridge_->Attach(root_);
   messages_ = std::make_unique<WindowMessageSink>(this);
@@ -139,6 +153,7 @@ void MainWindow::Start() {
 void MainWindow::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
+  if (hook_ != nullptr) EndGrab();
   hide();
   profileTimer_.stop();
   deviceWriteTimer_.stop();
@@ -211,6 +226,7 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
   });
   bridge_->Attach(page.Widget());
   bridge_->Attach(item->ItemWidget());
+  page.MacroEditor().SetRowAttacher([this](QWidget* stepRow) { bridge_->Attach(stepRow); });
   // The mouse opens on its buttons, the others on their lighting.
   page.SelectPageTab(device.Kind == 2 ? 2 : 1);
   if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&device)) {
@@ -351,6 +367,9 @@ void MainWindow::DeviceSelectChanger(int row, bool visible, bool select) {
     LogLine("DeviceSelectChanger>pNoDeviceLinkLyout    false");
   }
   // Synchronised lighting needs two devices or more.
+  for (auto& page : pages_) {
+    if (page != nullptr) page->LightEditor().Editor().SetSameModeFlag(ConnectedCount() > 1);
+  }
   if (ConnectedCount() <= 1 && manager_ != nullptr) {
     for (CBrenvikUSBDevice* device : manager_->Devices()) device->ConfigLink.SameMode = 0;
   }
@@ -381,6 +400,8 @@ void MainWindow::DeviceLostAt(int row) {
   item->SetVisible(false);
   item->SetSelected(false);
   if (wasSelected) {
+    // A grab must not outlive the page it was for.
+    EndGrab();
     selectedRow_ = -1;
     ShowControl("Data_Transmission", false);
     if (!pageEnabled_) SetPageEnabled(true, true);
@@ -396,9 +417,90 @@ void MainWindow::DeviceLostAt(int row) {
 void MainWindow::SetPageEnabled(bool whole, bool enabled) {
   if (whole) {
     if (QWidget* strip = controls_.Find(QStringLiteral("device_select_layout"))) strip->setEnabled(enabled);
-    if (DevicePage* page = SelectedPage()) page->Widget()->setEnabled(enabled);
+    SetRestOfPageEnabled(enabled);
+  }
+  // The key editor's Save, Cancel and Write buttons are usable exactly while
+  // the page holds an edit not yet written.
+  if (DevicePage* page = SelectedPage(); page != nullptr && SelectedDevice() != nullptr &&
+                                         (SelectedDevice()->Kind == 1 || SelectedDevice()->Kind == 2)) {
+    page->KeyEditor().SetActionButtonsEnabled(!enabled);
   }
   pageEnabled_ = enabled;
+}
+
+void MainWindow::SetRestOfPageEnabled(bool enabled) {
+  DevicePage* page = SelectedPage();
+  if (page == nullptr) return;
+  QWidget* keep = page->View().Controls().Find(QStringLiteral("macro_control_panel"));
+  if (keep == nullptr || !page->Widget()->isAncestorOf(keep)) {
+    page->Widget()->setEnabled(enabled);
+    return;
+  }
+  // Everything beside the path from the page down to the macro editor.
+  for (QWidget* inner = keep; inner != page->Widget(); inner = inner->parentWidget()) {
+    QWidget* parent = inner->parentWidget();
+    for (QObject* child : parent->children()) {
+      auto* sibling = qobject_cast<QWidget*>(child);
+      if (sibling != nullptr && sibling != inner && !sibling->isWindow()) sibling->setEnabled(enabled);
+    }
+  }
+}
+
+void MainWindow::EndGrab() {
+  if (editors_ != nullptr) editors_->StopRecording();
+  (void)hook_->Uninstall();
+  if (QWidget* focus = QApplication::focusWidget();
+      focus != nullptr && focus->objectName() == QLatin1String("keyset_keyboard_text_edit")) {
+    focus->clearFocus();
+  }
+}
+
+void MainWindow::StartSameMode() {
+  CBrenvikUSBDevice* selected = SelectedDevice();
+  if (selected == nullptr || manager_ == nullptr) return;
+  if (lightSync_ != nullptr) lightSync_->SetSettings(selected->LightState());
+  for (CBrenvikUSBDevice* device : manager_->Devices()) device->ConfigLink.SameMode = 1;
+  if (lightSync_ != nullptr) lightSync_->Wake();
+}
+
+void MainWindow::ShowTransfer(bool shown) {
+  ShowControl("Data_Transmission", shown);
+  if (shown) repaint();
+}
+
+void MainWindow::OnHookMessage(int slot, uint32_t message, const KeyboardEventRecord* key,
+                               const MouseEventRecord* mouse) {
+  DevicePage* page = SelectedPage();
+  if (!awake_ || page == nullptr || SelectedMouse() == nullptr) return;
+  if (slot == hook_message::kKeySingleKey) {
+    if (key != nullptr && page->KeyEditor().CaptureKey(static_cast<uint8_t>(key->scanCode), key->flags)) {
+      editors_->ApplyKeyFunction();
+    }
+    return;
+  }
+  struct Route {
+    int slot;
+    StepPlacement placement;
+    bool keyboard;
+  };
+  static constexpr Route kRoutes[] = {
+      {hook_message::kKeyMacro, StepPlacement::kAppend, true},
+      {hook_message::kKeyMacroPrevious, StepPlacement::kInsertBefore, true},
+      {hook_message::kKeyMacroLater, StepPlacement::kInsertAfter, true},
+      {hook_message::kKeyMacroSingle, StepPlacement::kReplaceSelected, true},
+      {hook_message::kMouseMacro, StepPlacement::kAppend, false},
+      {hook_message::kMouseMacroPrevious, StepPlacement::kInsertBefore, false},
+      {hook_message::kMouseMacroLater, StepPlacement::kInsertAfter, false},
+      {hook_message::kMouseMacroSingle, StepPlacement::kReplaceSelected, false},
+  };
+  MacroEditorView& macro = page->MacroEditor();
+  if (!macro.Recording()) return;
+  for (const Route& route : kRoutes) {
+    if (route.slot != slot) continue;
+    if (route.keyboard && key != nullptr) (void)macro.OnKey(route.placement, message, *key, key->time);
+    if (!route.keyboard && mouse != nullptr) (void)macro.OnMouse(route.placement, message, *mouse, mouse->time);
+    return;
+  }
 }
 
 void MainWindow::UpdatePreviewVisibility() {

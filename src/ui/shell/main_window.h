@@ -14,6 +14,7 @@
 #include "core/devices/light_sync.h"
 #include "core/devices/strip_scheduler.h"
 #include "core/editors/audio_spectrum.h"
+#include "core/hook/device_hook.h"
 #include "ui/dbus/service_target.h"
 #include "ui/lib/control_tree.h"
 
@@ -30,14 +31,16 @@ namespace tr40::ui {
 
 class DevicePage;
 class DeviceStripItem;
+class EditorCommands;
 class EventRouter;
+class InputGrab;
 class NotifyBridge;
 
 // The program's window: title bar, device strip, one page per device, the
 // overlays, the tray. It owns the devices (through the device manager),
 // their strip items and pages, and the worker threads (discovery, light
 // synchronisation); every device transfer runs on its thread.
-class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public ServiceTarget {
+class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public ServiceTarget, public HookTarget {
   Q_OBJECT
  public:
   // backend and monitor must outlive the window.
@@ -91,6 +94,14 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   ControlTree& Controls() { return controls_; }
   QWidget* Root() const { return root_; }
   EventRouter& Router() { return *router_; }
+  EditorCommands& Editors() { return *editors_; }
+  // The input grab of key capture and macro recording.
+  CDeviceHook& Hook() { return *hook_; }
+  InputGrab& Grab() { return *grab_; }
+  // Every device into the synchronised lighting, with the selected device's light.
+  void StartSameMode();
+  // The transfer overlay over the page, painted at once.
+  void ShowTransfer(bool shown);
   // Whether every device that is shown has had its first full read.
   bool AllShownDevicesRead() const;
   void SetTrayMenu(QMenu* menu);
@@ -129,6 +140,10 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   void PrepareForSleep(bool sleeping) override;
   bool Awake() const { return awake_; }
 
+  // --- HookTarget (keys and buttons while the input is grabbed) ---
+  void OnHookMessage(int slot, uint32_t message, const KeyboardEventRecord* key,
+                     const MouseEventRecord* mouse) override;
+
   // Debug channel and tests: the last layout shown.
   bool NoDeviceLayoutShown() const;
 
@@ -158,6 +173,9 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   // A message of the device of strip row `row`.
   void DeviceMessage(int row, uint32_t message, intptr_t wParam, intptr_t lParam);
   CBrenvikUSBDevice* FirstKeyboard() const;
+  // Enables or disables everything of the selected page but its macro editor.
+  void SetRestOfPageEnabled(bool enabled);
+  void EndGrab();
 
   HidBackend& backend_;
   HidMonitor& monitor_;
@@ -166,6 +184,9 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   ControlTree controls_;
   std::unique_ptr<NotifyBridge> bridge_;
   std::unique_ptr<EventRouter> router_;
+  std::unique_ptr<EditorCommands> editors_;
+  std::unique_ptr<InputGrab> grab_;
+  std::unique_ptr<CDeviceHook> hook_;
   SteadyStripClock clock_;
   std::array<std::unique_ptr<DevicePage>, kStripRowCount> pages_;
   std::array<std::unique_ptr<DeviceStripItem>, kStripRowCount> items_;

@@ -177,7 +177,13 @@ const char* const kCodeKeys[] = {
     "strip_name_mouse",         "strip_name_keyboard", "strip_name_MousePad", "strip_name_HD",
     "drawing_key_name",         "drawing_led_name",    "ms_device_name_text", "kb_device_name_text",
     "hard_mp_device_name_text", "hd_device_name_text", "Phone_type_iphone",   "Phone_type_samsung",
-    "Phone_type_other",         "Phone_type_no_device"};
+    "Phone_type_other",         "Phone_type_no_device",
+    // The step rows of the macro editor, the direction texts of the
+    // lighting editor and the recoil editor, the shipped light modes.
+    "macro_step_down", "macro_step_up", "macro_delay_name", "unit_ms", "mouse_move_to_left_text",
+    "mouse_move_to_right_text", "mouse_move_to_up_text", "mouse_move_to_down_text", "light_set_clockwise_text",
+    "light_set_anticlockwise_text", "light_set_down_to_up_text", "light_set_up_to_down_text",
+    "light_set_outside_to_inside_text", "light_set_inside_to_outside_text", "light_mode_static", "light_mode_off"};
 
 std::set<QString> KeysOfTheSkin() {
   std::set<QString> keys;

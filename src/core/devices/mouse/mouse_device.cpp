@@ -92,6 +92,8 @@ void CBrenvikMouseDevice::BuildPage() {
   Page().SelectTab("device_page_tabs", 2);
   ShowFunctionPanel(2);
   ProfileId = profiles_.GetCurrentProfileId();
+  Page().SetEditorDeviceKind(Kind);
+  Page().SetEditorFolders(UserDataFolder(), DefaultDataFolder());
   LoadLightAndMacroLists();
 }
 
@@ -399,6 +401,10 @@ void CBrenvikMouseDevice::LoadLightAndMacroLists() {
       for (const Json::Value& light : lights) customNames_.push_back(json::ReadString(light, "LightName"));
     }
   }
+  // Every device kind's sliders go from 0 to 4.
+  constexpr int kLevelMax = 4;
+  Page().SetLightModes(effectNames_, effectVisible_, kLevelMax, kLevelMax);
+  Page().SetMacroNames(macroNames_);
 }
 
 bool CBrenvikMouseDevice::PurgeMissingMacros() {
@@ -426,6 +432,14 @@ void CBrenvikMouseDevice::SetKeys(std::vector<KeyAssignment> keys) {
 void CBrenvikMouseDevice::SelectKey(int index) {
   CBrenvikUSBDevice::SelectKey(index);
   ShowFunctionPanel(2);
+  if (index >= 0 && static_cast<size_t>(index) < keys_.size()) Page().EditKey(keys_[static_cast<size_t>(index)]);
+}
+
+void CBrenvikMouseDevice::ApplyKeyFunction(int index, const KeyAssignment& edited) {
+  if (index < 0 || static_cast<size_t>(index) >= keys_.size()) return;
+  keys_[static_cast<size_t>(index)].current = edited.current;
+  record_.SetKeyList(keys_);
+  RebuildKeyInfo();
 }
 
 // ---------------------------------------------------------------- page

@@ -115,6 +115,9 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   const std::vector<KeyAssignment>& Keys() const { return keys_; }
   // The key editor's change: the device's key list and the record (not the file).
   void SetKeys(std::vector<KeyAssignment> keys);
+  // The key editor applied a function to key `index`: its current half
+  // (the default stays), the record, and the page's key information.
+  void ApplyKeyFunction(int index, const KeyAssignment& edited);
   const std::vector<DpiStage>& DpiStages() const { return stages_; }
   const MouseSettings& Settings() const { return settings_; }
   int CurrentDpiStage() { return record_.GetActiveDpiStage(); }

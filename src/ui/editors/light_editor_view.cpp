@@ -1,0 +1,45 @@
+#include "ui/editors/light_editor_view.h"
+
+#include <QComboBox>
+#include <QListView>
+#include <QSlider>
+
+#include "ui/lib/notify_bridge.h"
+#include "ui/lib/qt_page_view.h"
+#include "ui/lib/ui_language.h"
+
+namespace tr40::ui {
+
+LightEditorView::LightEditorView(QtPageView& page) : editor_(page) {
+  ControlTree& controls = page.Controls();
+  if (controls.Find(QStringLiteral("light_combo_modeSelect")) == nullptr) return;
+  modes_ = controls.Require<QComboBox>(QStringLiteral("light_combo_modeSelect"));
+  brightness_ = controls.Require<QSlider>(QStringLiteral("deng_light_slider"));
+  speed_ = controls.Require<QSlider>(QStringLiteral("deng_speed_slider"));
+}
+
+void LightEditorView::SetLightModes(const std::vector<std::string>& names, const std::vector<bool>& visible,
+                                    int brightnessMax, int speedMax) {
+  if (modes_ == nullptr) return;
+  {
+    ProgramChange quiet(modes_);
+    const int selected = modes_->currentIndex();
+    modes_->clear();
+    // The shipped modes are named by language keys.
+    for (const std::string& name : names) {
+      modes_->addItem(QString());
+      UiLanguage::Current().SetItemKey(modes_, modes_->count() - 1, QString::fromStdString(name));
+    }
+    if (auto* list = qobject_cast<QListView*>(modes_->view())) {
+      for (size_t i = 0; i < names.size(); ++i) list->setRowHidden(static_cast<int>(i), i < visible.size() && !visible[i]);
+    }
+    modes_->setCurrentIndex(selected < modes_->count() ? selected : -1);
+  }
+  for (QSlider* slider : {brightness_, speed_}) {
+    if (slider == nullptr) continue;
+    ProgramChange quiet(slider);
+    slider->setRange(0, slider == brightness_ ? brightnessMax : speedMax);
+  }
+}
+
+}  // namespace tr40::ui

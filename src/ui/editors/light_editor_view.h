@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/editors/light_editor.h"
+
+class QComboBox;
+class QSlider;
+
+namespace tr40::ui {
+
+class QtPageView;
+
+// The lighting editor of a device page. The mode list is filled here from
+// the device's lists; everything else (what each mode enables, how an edit
+// changes the light) is LightEditor's, over the page's controls.
+class LightEditorView {
+ public:
+  explicit LightEditorView(QtPageView& page);
+  bool Present() const { return modes_ != nullptr; }
+
+  // One item per mode, hidden modes kept in place so an item's index is
+  // the mode; the sliders' maxima.
+  void SetLightModes(const std::vector<std::string>& names, const std::vector<bool>& visible, int brightnessMax,
+                     int speedMax);
+  LightEditor& Editor() { return editor_; }
+
+ private:
+  LightEditor editor_;
+  QComboBox* modes_ = nullptr;
+  QSlider* brightness_ = nullptr;
+  QSlider* speed_ = nullptr;
+};
+
+}  // namespace tr40::ui
