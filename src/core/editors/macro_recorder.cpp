@@ -147,13 +147,11 @@ bool MacroRecorder::Place(StepPlacement placement, MacroEvent event, MacroSteps&
 
   const int delay = NextDelay(nowMs);
   const bool first = at == 0;
-  MacroStepRow row{std::move(event), "10"};
-  row.event.delay = "0";
-  if (!first && timing_ == RecordTiming::kConstantDelay) {
-    row.delayText = std::to_string(fixedDelay_);
-    row.event.delay = row.delayText;
-  }
-  steps.InsertRow(at, std::move(row));
+  // The new row's placeholder until the next step gives it its delay.
+  const bool constant = !first && timing_ == RecordTiming::kConstantDelay;
+  std::string shown = constant ? std::to_string(fixedDelay_) : std::string("10");
+  event.delay = constant ? shown : std::string("0");
+  steps.InsertRow(at, MacroStepRow{std::move(event), std::move(shown)});
   if (!first) steps.SetDelay(at - 1, delay);
   // Inserting before keeps the selected row selected (it moved down by one),
   // so that further steps go in front of it too.
