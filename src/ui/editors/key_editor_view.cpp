@@ -81,9 +81,15 @@ void KeyEditorView::SetDeviceType(int kind) {
 
 void KeyEditorView::SetMacroNames(const std::vector<std::string>& names) {
   if (macro_ == nullptr) return;
+  // Every page refresh hands the names over; the same list keeps the choice shown.
+  QStringList items;
+  for (const std::string& name : names) items << QString::fromStdString(name);
+  QStringList shown;
+  for (int i = 0; i < macro_->count(); ++i) shown << macro_->itemText(i);
+  if (items == shown) return;
   ProgramChange quiet(macro_);
   macro_->clear();
-  for (const std::string& name : names) macro_->addItem(QString::fromStdString(name));
+  macro_->addItems(items);
   macro_->setCurrentIndex(-1);
   fields_.macroItemCount = macro_->count();
 }

@@ -23,17 +23,21 @@ void LightEditorView::SetLightModes(const std::vector<std::string>& names, const
   if (modes_ == nullptr) return;
   {
     ProgramChange quiet(modes_);
-    const int selected = modes_->currentIndex();
-    modes_->clear();
-    // The shipped modes are named by language keys.
-    for (const std::string& name : names) {
-      modes_->addItem(QString());
-      UiLanguage::Current().SetItemKey(modes_, modes_->count() - 1, QString::fromStdString(name));
+    // Every page refresh hands the lists over; only a changed list is rebuilt.
+    if (names != names_) {
+      names_ = names;
+      const int selected = modes_->currentIndex();
+      modes_->clear();
+      // The shipped modes are named by language keys.
+      for (const std::string& name : names) {
+        modes_->addItem(QString());
+        UiLanguage::Current().SetItemKey(modes_, modes_->count() - 1, QString::fromStdString(name));
+      }
+      modes_->setCurrentIndex(selected < modes_->count() ? selected : -1);
     }
     if (auto* list = qobject_cast<QListView*>(modes_->view())) {
       for (size_t i = 0; i < names.size(); ++i) list->setRowHidden(static_cast<int>(i), i < visible.size() && !visible[i]);
     }
-    modes_->setCurrentIndex(selected < modes_->count() ? selected : -1);
   }
   for (QSlider* slider : {brightness_, speed_}) {
     if (slider == nullptr) continue;

@@ -29,6 +29,7 @@ class LightEditorView {
  private:
   LightEditor editor_;
   QComboBox* modes_ = nullptr;
+  std::vector<std::string> names_;  // the mode list shown
   QSlider* brightness_ = nullptr;
   QSlider* speed_ = nullptr;
 };

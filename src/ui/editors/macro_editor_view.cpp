@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyle>
+#include <chrono>
 
 #include "core/editors/macro_render.h"
 #include "ui/lib/control_tree.h"
@@ -288,7 +289,8 @@ void MacroEditorView::StartRecording(RecordTiming timing, MessageSink& messages)
       fixedDelay = check.value;
     }
   }
-  recorder_.Start(timing, fixedDelay, 0);
+  recorder_.Start(timing, fixedDelay, SteadyMs());
+  clockOffset_.reset();
   recording_ = true;
   Enable(nameTab_, false);
   Enable(stepCommands_, false);
@@ -310,16 +312,31 @@ void MacroEditorView::StopRecording() {
 
 bool MacroEditorView::OnKey(StepPlacement placement, uint32_t message, const KeyboardEventRecord& record,
                             uint64_t nowMs) {
-  if (!recorder_.OnKey(placement, message, record, steps_, nowMs)) return false;
+  if (!recorder_.OnKey(placement, message, record, steps_, RecorderTime(nowMs))) return false;
   ShowSteps();
   return true;
 }
 
 bool MacroEditorView::OnMouse(StepPlacement placement, uint32_t message, const MouseEventRecord& record,
                               uint64_t nowMs) {
-  if (!recorder_.OnMouse(placement, message, record, steps_, nowMs, StopButtonOnScreen())) return false;
+  if (!recorder_.OnMouse(placement, message, record, steps_, RecorderTime(nowMs), StopButtonOnScreen())) return false;
   ShowSteps();
   return true;
+}
+
+int64_t MacroEditorView::SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+uint64_t MacroEditorView::RecorderTime(uint64_t eventMs) {
+  // Events carry the display server's time; the start of a recording has
+  // only the program's clock. The first event ties the two together, so the
+  // step before it counts from the start and every later gap is the one the
+  // server saw.
+  const auto event = static_cast<int64_t>(eventMs);
+  if (!clockOffset_) clockOffset_ = SteadyMs() - event;
+  return static_cast<uint64_t>(event + *clockOffset_);
 }
 
 std::optional<ScreenRect> MacroEditorView::StopButtonOnScreen() const {

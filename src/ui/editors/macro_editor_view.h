@@ -76,7 +76,8 @@ class MacroEditorView : public QObject {
   void StopRecording();
   bool Recording() const { return recording_; }
   bool FixedDelayChosen() const;
-  // The recorder's receivers; `nowMs` is the event's time.
+  // The recorder's receivers; `nowMs` is the event's time (the display
+  // server's clock).
   bool OnKey(StepPlacement placement, uint32_t message, const KeyboardEventRecord& record, uint64_t nowMs);
   bool OnMouse(StepPlacement placement, uint32_t message, const MouseEventRecord& record, uint64_t nowMs);
   // The step list's row the user picked in the list.
@@ -95,6 +96,9 @@ class MacroEditorView : public QObject {
   void TakeDelayEdits();
   int MoveDistance(int parameter) const;
   std::optional<ScreenRect> StopButtonOnScreen() const;
+  static int64_t SteadyMs();
+  // An event's time on the clock the recording started by.
+  uint64_t RecorderTime(uint64_t eventMs);
 
   QPointer<QWidget> panel_;
   QListWidget* names_ = nullptr;
@@ -118,6 +122,7 @@ class MacroEditorView : public QObject {
   MacroSteps steps_;
   MacroRecorder recorder_;
   bool recording_ = false;
+  std::optional<int64_t> clockOffset_;  // program clock - event clock, from the first event
   std::function<void(QWidget*)> attach_;
 };
 

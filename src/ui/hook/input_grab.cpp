@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <linux/input-event-codes.h>
 
 #include "core/hook/linux_key_codes.h"
 #include "ui/hook/x11_mouse_watch.h"
@@ -16,7 +17,6 @@ namespace {
 // Native scan codes of key events are X11 / xkb key codes: the Linux input
 // key code plus 8.
 constexpr quint32 kXkbKeycodeOffset = 8;
-constexpr uint16_t kEvdevEscape = 1;
 
 int XButtonOf(Qt::MouseButton button) {
   switch (button) {
@@ -46,9 +46,6 @@ InputGrab::InputGrab(QWidget* window) : QObject(window), window_(window) {
   escapeTimer_.setSingleShot(true);
   escapeTimer_.setInterval(kEscapeHoldMs);
   connect(&escapeTimer_, &QTimer::timeout, this, &InputGrab::escapeHeld);
-  x11_ = std::make_unique<X11MouseWatch>([this](uint32_t message, const MouseEventRecord& record, uint32_t) {
-    if (hook_ != nullptr && watchingMouse_) hook_->OnMouseEvent(message, record);
-  });
 }
 
 InputGrab::~InputGrab() {
@@ -58,7 +55,10 @@ InputGrab::~InputGrab() {
 
 bool InputGrab::GrabKeyboard() {
   // Every key goes to the sink from now on; where the display server
-  // allows it, the grab covers the whole desktop.
+  // allows it, the grab covers the whole desktop. QWidget::grabKeyboard
+  // routes the keys but does not tell whether the display server took the
+  // grab: asking the window again does (a second grab by the same client
+  // changes nothing).
   sink_->grabKeyboard();
   QWindow* handle = window_ != nullptr ? window_->windowHandle() : nullptr;
   platformGrab_ = handle != nullptr && handle->setKeyboardGrabEnabled(true);
@@ -77,6 +77,12 @@ void InputGrab::ReleaseKeyboard() {
 void InputGrab::WatchMouse(int) {
   if (watchingMouse_) return;
   watchingMouse_ = true;
+  // The X connection of the watch is opened the first time it is needed.
+  if (x11_ == nullptr) {
+    x11_ = std::make_unique<X11MouseWatch>([this](uint32_t message, const MouseEventRecord& record, uint32_t) {
+      if (hook_ != nullptr && watchingMouse_) hook_->OnMouseEvent(message, record);
+    });
+  }
   if (x11_->Available()) {
     x11_->SetActive(true);
   } else {
@@ -94,7 +100,7 @@ void InputGrab::StopWatchingMouse() {
   }
 }
 
-bool InputGrab::DesktopWide() const { return x11_->Available() && (platformGrab_ || !keyboardGrabbed_); }
+bool InputGrab::DesktopWide() const { return platformGrab_ && x11_ != nullptr && x11_->Available(); }
 
 bool InputGrab::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
@@ -119,7 +125,7 @@ bool InputGrab::OnKey(QEvent* event) {
   const bool press = key->type() == QEvent::KeyPress;
   const quint32 native = key->nativeScanCode();
   const uint16_t code = native > kXkbKeycodeOffset ? static_cast<uint16_t>(native - kXkbKeycodeOffset) : 0;
-  if (code == kEvdevEscape && !key->isAutoRepeat()) {
+  if (code == KEY_ESC && !key->isAutoRepeat()) {
     if (press) {
       escapeTimer_.start();
     } else {

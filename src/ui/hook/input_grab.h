@@ -37,8 +37,8 @@ class InputGrab : public QObject, public HookBackend {
 
   bool KeyboardGrabbed() const { return keyboardGrabbed_; }
   bool WatchingMouse() const { return watchingMouse_; }
-  // Whether keys and buttons are seen on the whole desktop, or only in
-  // the program's own windows.
+  // Whether the keys and buttons of the current grab are seen on the whole
+  // desktop, or only in the program's own windows.
   bool DesktopWide() const;
 
   // Escape held for this long ends whatever the grab is for.
@@ -61,7 +61,7 @@ class InputGrab : public QObject, public HookBackend {
   bool platformGrab_ = false;
   bool watchingMouse_ = false;
   QTimer escapeTimer_;
-  std::unique_ptr<X11MouseWatch> x11_;
+  std::unique_ptr<X11MouseWatch> x11_;  // made by the first WatchMouse
 };
 
 }  // namespace tr40::ui

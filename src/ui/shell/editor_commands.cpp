@@ -98,10 +98,7 @@ bool EditorCommands::OnClick(const QString& name) {
     if (mouse != nullptr && *key >= 0 && static_cast<size_t>(*key) < mouse->Keys().size()) mouse->SelectKey(*key);
     return true;
   }
-  if (mouse == nullptr || page == nullptr) {
-    return name.startsWith(QLatin1String("key_butt_")) || name.startsWith(QLatin1String("macro_")) ||
-           name.startsWith(QLatin1String("shootdate_")) || name.startsWith(QLatin1String("bullet_"));
-  }
+  if (mouse == nullptr || page == nullptr) return false;
   KeyEditorView& keys = page->KeyEditor();
   if (Is(name, "key_butt_keysave")) return ApplyKeyFunction(), true;
   if (Is(name, "key_butt_keydefalut")) {

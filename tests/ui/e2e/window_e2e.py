@@ -92,10 +92,8 @@ def stage_code(bank, stage):
     return bank[at] | bank[at + 1] << 8
 
 
-def main():
-    app_binary = sys.argv[1]
-    work = tempfile.mkdtemp(prefix="tr40-e2e-")
-    state = os.path.join(work, "state.json")
+def program_env(work):
+    """The program's environment: on the virtual display, seen on the accessibility bus, its files in work."""
     env = dict(os.environ)
     env.update({
         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
@@ -105,6 +103,24 @@ def main():
         "ASAN_OPTIONS": "detect_leaks=0",
     })
     env.pop("QT_QPA_PLATFORM", None)
+    return env
+
+
+def report(what, failures, program):
+    """Prints the failures (a program that did not end with 0 among them); the exit status."""
+    if program.returncode != 0:
+        failures.append("the program ended with %d" % program.returncode)
+    for failure in failures:
+        print("FAIL:", failure)
+    print(what + ":", "failed" if failures else "ok")
+    return 1 if failures else 0
+
+
+def main():
+    app_binary = sys.argv[1]
+    work = tempfile.mkdtemp(prefix="tr40-e2e-")
+    state = os.path.join(work, "state.json")
+    env = program_env(work)
     # A first run writes the factory memory, so the test knows where it started.
     subprocess.run([app_binary, "--simulate", "mouse", "--sim-state", state, "--data-home", work,
                     "--screenshot", os.path.join(work, "shots")], env=dict(env, QT_QPA_PLATFORM="offscreen"),
@@ -161,12 +177,7 @@ def main():
         failures.append("stage 3 holds %d, not 100" % stage_code(after, 2))
     if after[POLLING] != 3:
         failures.append("polling rate index %d, not 3" % after[POLLING])
-    if program.returncode != 0:
-        failures.append("the program ended with %d" % program.returncode)
-    for failure in failures:
-        print("FAIL:", failure)
-    print("window end to end:", "failed" if failures else "ok")
-    return 1 if failures else 0
+    return report("window end to end", failures, program)
 
 
 if __name__ == "__main__":

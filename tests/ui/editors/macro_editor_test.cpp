@@ -5,6 +5,7 @@
 
 #include <QListWidget>
 #include <QTest>
+#include <chrono>
 #include <fstream>
 
 #include "core/editors/macro_file.h"
@@ -100,6 +101,26 @@ TEST_F(MacroEditorTest, StepEditsAreSavedAtOnce) {
   ASSERT_NE(delay, nullptr);
   Type(delay, QStringLiteral("250"));
   EXPECT_EQ(Stored()[0].delay, "250");
+}
+
+TEST_F(MacroEditorTest, RecordingAfterAStepCountsItsDelayFromTheStart) {
+  Record({{KEY_1, true, 0}, {KEY_1, false, 20}});
+  Editor().SelectStep(0);
+  ASSERT_TRUE(Window().Editors().MenuCommand(QStringLiteral("redio_later_record_time")));
+  ASSERT_TRUE(Window().Hook().Installed());
+  // The display server's clock is far from the program's.
+  const auto far = static_cast<ulong>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count()) +
+                   10'000'000;
+  Key(KEY_2, true, far);
+  Key(KEY_2, false, far + 30);
+  Click("macro_btn_stopredio");
+  const std::vector<MacroEvent> steps = Stored();
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[1].button, 0x1F) << "2 goes after the selected step";
+  EXPECT_LT(std::stoi(steps[0].delay), 1000) << "the time from the start, not the clocks' distance";
+  EXPECT_EQ(steps[1].delay, "30");
 }
 
 TEST_F(MacroEditorTest, TheGrabEndsWhenTheMouseGoesAndWhenTheWindowCloses) {
