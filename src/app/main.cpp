@@ -161,6 +161,11 @@ int main(int argc, char** argv) {
       if (shell.Window().AllShownDevicesRead()) wait.quit();
     });
     wait.exec();
+    // The first preview paint and battery report follow the reads closely;
+    // the pictures show them.
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
     status = tr40::app::WriteScreenshots(shell, QString::fromStdString(*options.screenshotDir)) == 0 ? 0 : 1;
     std::printf("%s\n", QDir(QString::fromStdString(*options.screenshotDir)).absolutePath().toLocal8Bit().constData());
   } else {

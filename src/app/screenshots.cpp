@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QListWidget>
 
 #include "ui/devices/device_page.h"
+#include "ui/editors/macro_editor_view.h"
 #include "ui/lib/control_tree.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/device_strip_item.h"
@@ -39,6 +41,7 @@ int WriteScreenshots(ui::AppShell& shell, const QString& folder) {
       const char* sub;
       const char* picture;
     } views[] = {{"key_Op_tab", nullptr, "buttons"},
+                 {"key_Op_tab", "key_0", "buttons-key"},
                  {"deng_Op_tab", nullptr, "lighting"},
                  {"system_Op_tab", "mouse_device_seting_option_0", "performance-dpi"},
                  {"system_Op_tab", "mouse_device_seting_option_1", "performance-sensor"},
@@ -51,6 +54,14 @@ int WriteScreenshots(ui::AppShell& shell, const QString& folder) {
       if (tab == nullptr || tab->isHidden()) continue;
       Press(*page, view.tab);
       if (view.sub != nullptr) Press(*page, view.sub);
+      // The macro page shows the first macro's steps, when there is one.
+      if (QString::fromLatin1(view.tab) == QLatin1String("macro_Op_tab")) {
+        if (auto* macros = page->View().Controls().Find<QListWidget>(QStringLiteral("macro_name_list"));
+            macros != nullptr && macros->count() > 0) {
+          macros->setCurrentRow(0);
+          page->MacroEditor().SelectMacro();
+        }
+      }
       failed += ui::SavePicture(window, folder, device + QLatin1Char('-') + QString::fromLatin1(view.picture)) ? 0 : 1;
     }
     Press(*page, "key_Op_tab");

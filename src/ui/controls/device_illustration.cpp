@@ -85,8 +85,17 @@ void DeviceIllustration::PlaceControls() {
 
 void DeviceIllustration::paintEvent(QPaintEvent*) {
   if (!renderer_.isValid()) return;
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (rendered_.size() != pixels || rendered_.devicePixelRatio() != ratio) {
+    rendered_ = QPixmap(pixels);
+    rendered_.setDevicePixelRatio(ratio);
+    rendered_.fill(Qt::transparent);
+    QPainter drawing(&rendered_);
+    renderer_.render(&drawing, DrawingArea());
+  }
   QPainter painter(this);
-  renderer_.render(&painter, DrawingArea());
+  painter.drawPixmap(0, 0, rendered_);
 }
 
 void DeviceIllustration::resizeEvent(QResizeEvent* event) {

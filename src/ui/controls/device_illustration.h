@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <vector>
 
@@ -35,6 +36,9 @@ class DeviceIllustration : public SelectPanel {
   void PlaceControls();
 
   QSvgRenderer renderer_;
+  // The drawing as painted at the widget's size: the LEDs over it repaint
+  // many times a second, and each repaint shows the drawing beneath them.
+  QPixmap rendered_;
   bool built_ = false;
   struct Hotspot {
     DeviceKeyButton* button;

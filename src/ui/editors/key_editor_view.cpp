@@ -126,7 +126,7 @@ void KeyEditorView::Hide() {
 
 void KeyEditorView::OnFunctionSelected() {
   ReadWidgets();
-  if (pages_ != nullptr && fields_.page >= 0 && fields_.page < pages_->count()) pages_->setCurrentIndex(fields_.page);
+  ShowPage(fields_.page);
   if (fields_.page == key_page::kKeyboard) {
     fields_.keyText.clear();
     fields_.capturedUsage = 0;
@@ -162,6 +162,14 @@ void KeyEditorView::Retranslate() {
   Show(keyText_, fields_.keyText.empty()
                      ? std::string()
                      : UiLanguage::Current().Text(QString::fromStdString(fields_.keyText)).toStdString());
+}
+
+void KeyEditorView::ShowPage(int page) {
+  if (pages_ == nullptr || page < 0 || page >= pages_->count()) return;
+  pages_->setCurrentIndex(page);
+  // The editor is as tall as the page shown, not as its tallest page, so
+  // the key list above it keeps the room the short pages leave.
+  pages_->setFixedHeight(pages_->widget(page)->sizeHint().height());
 }
 
 int KeyEditorView::FindFunctionItem(int page) const {
@@ -241,7 +249,7 @@ void KeyEditorView::WriteWidgets() {
   }
   layout_->setVisible(true);
   Select(function_, item);
-  if (pages_ != nullptr && fields_.page < pages_->count()) pages_->setCurrentIndex(fields_.page);
+  ShowPage(fields_.page);
 }
 
 }  // namespace tr40::ui

@@ -59,6 +59,7 @@ class KeyEditorView {
   void ReadWidgets();
   void WriteWidgets();
   int FindFunctionItem(int page) const;
+  void ShowPage(int page);
 
   KeyEditorFields fields_;
   QPointer<QWidget> layout_;
