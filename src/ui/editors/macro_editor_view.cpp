@@ -365,9 +365,15 @@ void MacroEditorView::TakeDelayEdits() {
   for (int row = 0; row < rows; ++row) {
     QWidget* widget = steps_list_->itemWidget(steps_list_->item(row));
     auto* edit = widget != nullptr ? widget->findChild<QLineEdit*>(QStringLiteral("macro_delay")) : nullptr;
-    if (edit != nullptr && edit->text().toStdString() != steps_.Rows()[static_cast<size_t>(row)].delayText) {
-      steps_.SetDelayText(row, edit->text().toStdString());
+    if (edit == nullptr) continue;
+    // A delay the mouse cannot wait is held to what it can; the field shows it.
+    std::string text = edit->text().toStdString();
+    if (!text.empty()) text = std::to_string(ShownMacroDelay(text));
+    if (text != edit->text().toStdString()) {
+      ProgramChange quiet(edit);
+      edit->setText(QString::fromStdString(text));
     }
+    if (text != steps_.Rows()[static_cast<size_t>(row)].delayText) steps_.SetDelayText(row, text);
   }
 }
 

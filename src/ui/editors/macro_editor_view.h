@@ -75,6 +75,8 @@ class MacroEditorView : public QObject {
   void StartRecording(RecordTiming timing, MessageSink& messages);
   void StopRecording();
   bool Recording() const { return recording_; }
+  // The steps are as many as a macro holds: the recording has nothing left to add.
+  bool Full() const { return steps_.Count() >= kMaxMacroEvents; }
   bool FixedDelayChosen() const;
   // The recorder's receivers; `nowMs` is the event's time (the display
   // server's clock).

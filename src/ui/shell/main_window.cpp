@@ -499,6 +499,8 @@ void MainWindow::OnHookMessage(int slot, uint32_t message, const KeyboardEventRe
     if (route.slot != slot) continue;
     if (route.keyboard && key != nullptr) (void)macro.OnKey(route.placement, message, *key, key->time);
     if (!route.keyboard && mouse != nullptr) (void)macro.OnMouse(route.placement, message, *mouse, mouse->time);
+    // A full macro takes nothing more: the grab ends with the recording.
+    if (macro.Full()) editors_->StopRecording();
     return;
   }
 }

@@ -101,6 +101,26 @@ TEST_F(MacroEditorTest, StepEditsAreSavedAtOnce) {
   ASSERT_NE(delay, nullptr);
   Type(delay, QStringLiteral("250"));
   EXPECT_EQ(Stored()[0].delay, "250");
+  // More than the mouse can wait is held to what it can, in the field too.
+  delay = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("macro_delay"));
+  Type(delay, QStringLiteral("999999"));
+  EXPECT_EQ(Stored()[0].delay, "65535");
+  delay = list->itemWidget(list->item(0))->findChild<QLineEdit*>(QStringLiteral("macro_delay"));
+  EXPECT_EQ(delay->text(), QStringLiteral("65535"));
+}
+
+TEST_F(MacroEditorTest, AFullMacroEndsTheRecordingAndItsGrab) {
+  Click("macro_btn_starredio");
+  for (int i = 0; i < kMaxMacroEvents / 2; ++i) {
+    ASSERT_TRUE(Window().Hook().Installed()) << "after " << 2 * i << " steps";
+    const auto code = static_cast<uint16_t>(KEY_Q + i % 10);
+    Key(code, true, static_cast<ulong>(100 * i));
+    Key(code, false, static_cast<ulong>(100 * i + 50));
+  }
+  EXPECT_FALSE(Window().Hook().Installed());
+  EXPECT_FALSE(Window().Grab().KeyboardGrabbed());
+  EXPECT_FALSE(Editor().Recording());
+  EXPECT_EQ(Stored().size(), static_cast<size_t>(kMaxMacroEvents));
 }
 
 TEST_F(MacroEditorTest, RecordingAfterAStepCountsItsDelayFromTheStart) {
