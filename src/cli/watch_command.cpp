@@ -119,11 +119,9 @@ class WatchShell final : public DeviceShell {
     entries_[&device] = std::make_unique<StripEntry>(device, clock_, printer_);
     // The device was created with the shared forwarder; from now on it talks to its own entry.
     device.SetHost(entries_[&device].get());
-    // The mouse's notification readers hand their work to this thread.
-    if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&device)) {
-      mouse->WorkForUi.SetOnPost(onPost_);
-      deviceQueues_.push_back(&mouse->WorkForUi);
-    }
+    // The devices' notification readers hand their work to this thread.
+    device.WorkForUi.SetOnPost(onPost_);
+    deviceQueues_.push_back(&device.WorkForUi);
   }
   void SetOnPost(std::function<void()> onPost) { onPost_ = std::move(onPost); }
   void DrainDevices() {

@@ -1,6 +1,8 @@
 #include "core/devices/device_factory.h"
 
+#include "core/devices/keyboard/keyboard_device.h"
 #include "core/devices/mouse/mouse_device.h"
+#include "core/devices/pad/mouse_pad_device.h"
 #include "core/link/device_kind.h"
 
 namespace tr40 {
@@ -38,6 +40,10 @@ std::unique_ptr<CBrenvikUSBDevice> CreateDeviceForStripRow(int row, HidBackend* 
     auto created = std::make_unique<CBrenvikMouseDevice>(backend);
     mouse = created.get();
     device = std::move(created);
+  } else if (strip.Kind == static_cast<int32_t>(DeviceKind::KeyboardCable)) {
+    device = std::make_unique<CBrenvikKeyboardDevice>(backend);
+  } else if (strip.Kind == static_cast<int32_t>(DeviceKind::MousePad)) {
+    device = std::make_unique<CBrenvikMousePadDevice>(backend);
   } else {
     device = std::make_unique<CBrenvikUSBDevice>(backend);
   }

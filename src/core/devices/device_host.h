@@ -7,6 +7,7 @@ namespace tr40 {
 
 // Messages of a device to the main window.
 namespace device_message {
+inline constexpr uint32_t kActiveBank = 0xD00;  // wParam: the device's active bank
 inline constexpr uint32_t kBatteryReport = 0xD01;
 inline constexpr uint32_t kLinkState = 0xD03;
 inline constexpr uint32_t kOldFirmware = 0xD04;

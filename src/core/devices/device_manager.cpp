@@ -204,8 +204,7 @@ void DeviceManager::ArriveNotify(const InterfaceSlot& slot) {
   if (config < 0) return;
   CBrenvikUSBDevice* device = FindDevice(IdentityLookedFor(slots_.Get(static_cast<size_t>(config))));
   if (device == nullptr || device->ConfigLink.IsOpen == 0) return;
-  // Only the mouse has a notification reader so far.
-  if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(device)) mouse->StartSync(slot.Kind, slot.InterfacePath);
+  device->StartSync(slot.Kind, slot.InterfacePath);
 }
 
 void DeviceManager::OnDeviceRemoved(int index) {
@@ -218,7 +217,7 @@ void DeviceManager::OnDeviceRemoved(int index) {
     const int config = FindSlot(slot.VendorId, slot.ProductId, slot.Kind, kSubKindConfig);
     if (config < 0) return;
     CBrenvikUSBDevice* device = FindDevice(IdentityLookedFor(slots_.Get(static_cast<size_t>(config))));
-    if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(device)) mouse->StopSync(slot.Kind);
+    if (device != nullptr) device->StopSync(slot.Kind);
     return;
   }
 

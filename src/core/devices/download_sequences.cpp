@@ -1,6 +1,6 @@
 #include "core/devices/download_sequences.h"
 
-#include "core/devices/mouse/mouse_device.h"
+#include "core/devices/usb_device.h"
 
 namespace tr40 {
 namespace {
@@ -8,23 +8,23 @@ namespace {
 constexpr int kLinkLost = -1;
 
 // The key editor's panel closes after a profile download.
-void CloseKeyEditor(CBrenvikMouseDevice& mouse) { mouse.Page().SetVisible("keyset_layout", false); }
+void CloseKeyEditor(CBrenvikUSBDevice& device) { device.Page().SetVisible("keyset_layout", false); }
 
-int SendMacrosAndKeys(CBrenvikMouseDevice& mouse, MessageSink& messages) {
-  const int macros = mouse.WriteMacros(mouse.CollectMacroNumbers());
-  ReportMacroResult(mouse, macros, messages);
+int SendMacrosAndKeys(CBrenvikUSBDevice& device, MessageSink& messages) {
+  const int macros = device.WriteMacros(device.CollectMacroNumbers());
+  ReportMacroResult(device, macros, messages);
   return macros;
 }
 
 }  // namespace
 
-void ReportMacroResult(const CBrenvikMouseDevice& mouse, int result, MessageSink& messages) {
+void ReportMacroResult(const CBrenvikUSBDevice& device, int result, MessageSink& messages) {
   if (result == 0) return;
   if (result == kLinkLost) {
     messages.Show("message_text_7");
     return;
   }
-  const CBrenvikMouseDevice::MacroProblem& problem = mouse.LastMacroProblem();
+  const MacroProblem problem = device.LastMacroProblem();
   const LanguageTable& texts = LanguageTable::English();
   if (problem.status == MacroImagePlan::Status::kTooManyEvents) {
     // Name the macro, so the user knows which one to shorten.
@@ -32,52 +32,52 @@ void ReportMacroResult(const CBrenvikMouseDevice& mouse, int result, MessageSink
                       problem.name);
     return;
   }
-  // The image is larger than the mouse's macro memory: say by how many events.
+  // The image is larger than the device's macro memory: say by how many events.
   messages.ShowText(texts.Format("message_text_16", result));
 }
 
-int ActivateProfile(CBrenvikMouseDevice& mouse, int index, MessageSink& messages) {
-  ProfileList& profiles = mouse.Profiles();
+int ActivateProfile(CBrenvikUSBDevice& device, int index, MessageSink& messages) {
+  ProfileList& profiles = device.Profiles();
   profiles.SelectProfile(index);
-  mouse.ProfileId = profiles.GetCurrentProfileId();
-  mouse.LoadProfile();
-  mouse.PurgeMissingMacros();
-  mouse.RefreshPage();
-  mouse.WriteSettings(0, 0, 1);
-  SendMacrosAndKeys(mouse, messages);
-  CloseKeyEditor(mouse);
-  mouse.WriteKeys(0);
-  return mouse.LastResult();
+  device.ProfileId = profiles.GetCurrentProfileId();
+  device.LoadProfile();
+  device.PurgeMissingMacros();
+  device.RefreshPage();
+  device.WriteSettings(0, 0, 1);
+  SendMacrosAndKeys(device, messages);
+  CloseKeyEditor(device);
+  device.WriteKeys(0);
+  return device.LastResult();
 }
 
-int ResetProfileCommand(CBrenvikMouseDevice& mouse, MessageSink& messages) {
-  mouse.Profiles().ResetProfile();
-  mouse.LoadProfile();
-  mouse.RefreshPage();
-  mouse.WriteSettings(0, 0, 1);
+int ResetProfileCommand(CBrenvikUSBDevice& device, MessageSink& messages) {
+  device.Profiles().ResetProfile();
+  device.LoadProfile();
+  device.RefreshPage();
+  device.WriteSettings(0, 0, 1);
   // The key editor starts again from its first entries and its fire defaults.
-  mouse.Page().SetText("keyset_mousefire_interval_edit", "50");
-  mouse.Page().SetText("keyset_mousefire_num_edit", "2");
-  SendMacrosAndKeys(mouse, messages);
-  mouse.WriteKeys(0);
-  CloseKeyEditor(mouse);
-  mouse.Host().StartStripTimer(strip_timer::kKeepAlive, 50);
-  return mouse.LastResult();
+  device.Page().SetText("keyset_mousefire_interval_edit", "50");
+  device.Page().SetText("keyset_mousefire_num_edit", "2");
+  SendMacrosAndKeys(device, messages);
+  device.WriteKeys(0);
+  CloseKeyEditor(device);
+  device.Host().StartStripTimer(strip_timer::kKeepAlive, 50);
+  return device.LastResult();
 }
 
-int RestoreDefaults(CBrenvikMouseDevice& mouse, MessageSink&) {
-  mouse.ReloadProfile();
-  mouse.WriteKeys(0);
-  mouse.WriteSettings(0, 0, 1);
-  return mouse.LastResult();
+int RestoreDefaults(CBrenvikUSBDevice& device, MessageSink&) {
+  device.ReloadProfile();
+  device.WriteKeys(0);
+  device.WriteSettings(0, 0, 1);
+  return device.LastResult();
 }
 
-int DeviceWrite(CBrenvikMouseDevice& mouse, MessageSink& messages) {
-  const int macros = SendMacrosAndKeys(mouse, messages);
-  // Keys that name macros the mouse did not get must not go out either.
+int DeviceWrite(CBrenvikUSBDevice& device, MessageSink& messages) {
+  const int macros = SendMacrosAndKeys(device, messages);
+  // Keys that name macros the device did not get must not go out either.
   if (macros == 0 || macros == kLinkLost) {
-    mouse.WriteKeys(0);
-    mouse.SaveProfile();
+    device.WriteKeys(0);
+    device.SaveProfile();
   }
   return macros;
 }
@@ -86,13 +86,13 @@ int DeviceWrite(CBrenvikMouseDevice& mouse, MessageSink& messages) {
 
 namespace tr40 {
 
-DeviceProfiles MacroDeletionProfiles(CBrenvikMouseDevice& mouse) {
+DeviceProfiles MacroDeletionProfiles(CBrenvikUSBDevice& device) {
   DeviceProfiles profiles;
-  for (const ProfileEntry& entry : mouse.Profiles().Entries()) {
-    profiles.files.push_back(mouse.Profiles().ProfilePath(entry.id));
+  for (const ProfileEntry& entry : device.Profiles().Entries()) {
+    profiles.files.push_back(device.Profiles().ProfilePath(entry.id));
   }
-  profiles.defaultProfile = mouse.Record().GetDefaultPath();
-  profiles.deviceIndex = mouse.Record().GetDeviceIndex();
+  profiles.defaultProfile = device.Record().GetDefaultPath();
+  profiles.deviceIndex = device.Record().GetDeviceIndex();
   return profiles;
 }
 

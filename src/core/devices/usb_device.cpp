@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/app/folders.h"
+#include "core/app/log.h"
 #include "core/devices/preview/preview_steps.h"
 #include "core/link/device_kind.h"
 
@@ -21,7 +22,7 @@ int64_t SteadyMilliseconds() {
 CBrenvikUSBDevice::CBrenvikUSBDevice(HidBackend* backend)
     : ConfigLink(backend), NotifyLink(backend), host_(&nullHost_), page_(&nullPage_) {}
 
-CBrenvikUSBDevice::~CBrenvikUSBDevice() = default;
+CBrenvikUSBDevice::~CBrenvikUSBDevice() { StopAllSync(); }
 
 void CBrenvikUSBDevice::InitPage() {}
 int CBrenvikUSBDevice::ApplyProfileState() { return 0; }
@@ -193,6 +194,65 @@ std::filesystem::path CBrenvikUSBDevice::UserDataFolder() const {
 
 std::filesystem::path CBrenvikUSBDevice::DefaultProfilePath() const {
   return DefaultDataFolder() / (DataName + ".Json");
+}
+
+bool CBrenvikUSBDevice::Guarded() {
+  if (ConfigLink.IsOpen == 0) return false;
+  // The receiver answers for a sleeping or distant device with "not linked";
+  // asking first keeps every transfer of a group from timing out.
+  return !ConfigLink.OnReceiver() || ConfigLink.Hid2_4GDeviceIsLink();
+}
+
+// ---------------------------------------------------------------- notifications
+
+namespace {
+
+bool IsReceiverType(int type) { return IsReceiverKind(type); }
+
+}  // namespace
+
+bool CBrenvikUSBDevice::StartSync(int type, const std::string& path) {
+  WorkerThread& reader = IsReceiverType(type) ? receiverReader_ : cableReader_;
+  HidDevice& hid = IsReceiverType(type) ? NotifyLink.Receiver : NotifyLink.Cable;
+  StopSync(type);
+  {
+    std::lock_guard io(NotifyLink.IoLock);
+    if (!hid.Open(path, true, false, true, false)) return false;
+  }
+  // Closing the interface ends the reader's unlimited read at once.
+  reader.Start([this, type](StopEvent& stop) { ReaderLoop(type, stop); }, [&hid] { hid.Close(); });
+  return true;
+}
+
+void CBrenvikUSBDevice::StopSync(int type) {
+  WorkerThread& reader = IsReceiverType(type) ? receiverReader_ : cableReader_;
+  HidDevice& hid = IsReceiverType(type) ? NotifyLink.Receiver : NotifyLink.Cable;
+  reader.Stop(std::chrono::milliseconds(500));
+  std::lock_guard io(NotifyLink.IoLock);
+  hid.Close();
+}
+
+void CBrenvikUSBDevice::StopAllSync() {
+  StopSync(static_cast<int>(DeviceKind::MouseCable));
+  StopSync(static_cast<int>(DeviceKind::MouseReceiver));
+}
+
+void CBrenvikUSBDevice::ReaderLoop(int type, StopEvent& stop) {
+  HidDevice& hid = IsReceiverType(type) ? NotifyLink.Receiver : NotifyLink.Cable;
+  for (;;) {
+    if (stop.IsSet()) break;
+    std::array<uint8_t, 64> report{};
+    size_t got = 0;
+    if (!hid.Read(report.data(), report.size(), &got, kInfinite) || got < 3) {
+      // Closed or gone: wait for the owner instead of spinning on failures.
+      if (stop.WaitFor(std::chrono::milliseconds(100))) break;
+      continue;
+    }
+    const auto code = static_cast<uint16_t>(report[1] | report[2] << 8);
+    DebugLine("接收到自动添加设备的同步信息要求  TEST");
+    HandleNotification(type, code);
+  }
+  DebugLine(SyncStopText());
 }
 
 }  // namespace tr40

@@ -10,12 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "core/app/ui_queue.h"
+#include "core/app/worker_thread.h"
 #include "core/devices/device_host.h"
 #include "core/devices/headless_page.h"
+#include "core/devices/mouse/macro_image.h"
 #include "core/devices/page_view.h"
 #include "core/devices/preview/preview_state.h"
 #include "core/link/device_link.h"
+#include "core/link/result_code.h"
 #include "core/link/slot_table.h"
+#include "core/profiles/basic_profiledata.h"
+#include "core/profiles/profile_list.h"
 #include "core/profiles/profile_types.h"
 
 namespace tr40 {
@@ -112,6 +118,36 @@ class CBrenvikUSBDevice {
   // The light state: effect, brightness, speed, direction, multicolour, colour.
   LightInfo LightState();
 
+  // Notification readers (DeviceSyncThread), one per interface kind: the
+  // cable's and, for the wireless devices, the receiver's. Each reads the
+  // device's three-byte notification reports and hands them to
+  // HandleNotification on its own thread.
+  bool StartSync(int type, const std::string& path);
+  void StopSync(int type);
+  // Work the notification readers hand to the UI thread.
+  UiQueue WorkForUi;
+
+  // The device's profile list and its record of the current profile.
+  ProfileList& Profiles() { return profiles_; }
+  virtual CBasicProfiledata& Record() { return basicRecord_; }
+  // The macro names of the device's macro list (empty without macros).
+  virtual const std::vector<std::string>& MacroNames() const { return noNames_; }
+  // The result of the last device transfer (1, or a failure code).
+  ResultCode LastResult() const { return lastResult_; }
+  // The key list of the current profile (empty for a device without keys),
+  // and the key editor's change of it (the device's list and the record).
+  virtual const std::vector<KeyAssignment>& Keys() const { return noKeys_; }
+  virtual void SetKeys(std::vector<KeyAssignment> /*keys*/) {}
+  // The lighting editor's change: record, profile, preview and the device.
+  virtual void OnLightChanged(const LightInfo& /*light*/) {}
+  // Whether the lighting editor offers effect index `mode`: a listed
+  // built-in effect or one of the user's custom effects.
+  virtual bool OffersEffect(int /*mode*/) const { return false; }
+  // Why the last macro download sent nothing (nothing for a device without macros).
+  virtual MacroProblem LastMacroProblem() const { return {}; }
+  // Whether the last full read found a device whose memory we know.
+  virtual bool DeviceUsable() const { return true; }
+
   DeviceLink ConfigLink;
   DeviceLink NotifyLink;
 
@@ -147,6 +183,25 @@ class CBrenvikUSBDevice {
   std::recursive_mutex ListLock;
 
  protected:
+  ResultCode Track(ResultCode outcome) {
+    lastResult_ = outcome;
+    return outcome;
+  }
+  // Runs a transfer step only when the device is reachable: open, and on
+  // the receiver linked. False (and nothing sent) otherwise.
+  bool Guarded();
+
+  ProfileList profiles_;
+
+  // A notification code from the reader of interface kind `type`, on the
+  // reader's thread: post UI work to WorkForUi.
+  virtual void HandleNotification(int /*type*/, uint16_t /*code*/) {}
+  // The debug line a reader writes as it ends.
+  virtual std::string SyncStopText() const { return "MS设备同步线程设定退出"; }
+  // Every reader stopped; a device class calls it first in its destructor,
+  // while HandleNotification is still its own.
+  void StopAllSync();
+
   // Runs fn on the preview state (light state, LED colours, preview counters)
   // under the lock that keeps it from the preview thread. A device class
   // whose preview thread owns the state routes this to it.
@@ -161,6 +216,14 @@ class CBrenvikUSBDevice {
   }
 
  private:
+  void ReaderLoop(int type, StopEvent& stop);
+
+  WorkerThread cableReader_;
+  WorkerThread receiverReader_;
+  CBasicProfiledata basicRecord_;
+  std::vector<std::string> noNames_;
+  std::vector<KeyAssignment> noKeys_;
+  ResultCode lastResult_ = result::kSuccess;
   DeviceHost* host_;
   PageView* page_;
   NullDeviceHost nullHost_;

@@ -179,7 +179,7 @@ void MainWindow::DrainWork() {
   // While the machine sleeps the discovery's news waits for the wake-up.
   if (awake_ || shutDown_) owner_.Drain();
   for (CBrenvikUSBDevice* device : manager_ != nullptr ? manager_->Devices() : std::vector<CBrenvikUSBDevice*>{}) {
-    if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(device)) mouse->WorkForUi.Drain();
+    device->WorkForUi.Drain();
   }
 }
 
@@ -229,10 +229,8 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
   page.MacroEditor().SetRowAttacher([this](QWidget* stepRow) { bridge_->Attach(stepRow); });
   // The mouse opens on its buttons, the others on their lighting.
   page.SelectPageTab(device.Kind == 2 ? 2 : 1);
-  if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&device)) {
-    page.Profiles().Show(mouse->Profiles());
-    mouse->WorkForUi.SetOnPost([this] { ScheduleDrain(); });
-  }
+  device.WorkForUi.SetOnPost([this] { ScheduleDrain(); });
+  if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&device)) page.Profiles().Show(mouse->Profiles());
   items_[row] = std::move(item);
   std::lock_guard guard(syncLock_);
   syncDevices_.push_back(&device);

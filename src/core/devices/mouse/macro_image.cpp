@@ -49,10 +49,10 @@ std::vector<uint8_t> BuildImage(std::span<const ImageEntry> entries) {
   return image;
 }
 
-MacroImagePlan PlanMacroImage(std::span<const ImageEntry> macros, size_t capacityBytes) {
+MacroImagePlan PlanMacroImage(std::span<const ImageEntry> macros, size_t capacityBytes, size_t maxEvents) {
   MacroImagePlan plan;
   for (const ImageEntry& macro : macros) {
-    if (macro.size() > static_cast<size_t>(kMaxMacroEvents)) {
+    if (macro.size() > maxEvents) {
       plan.status = MacroImagePlan::Status::kTooManyEvents;
       plan.count = macro.size();
       return plan;

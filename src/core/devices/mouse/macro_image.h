@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
+
+#include "core/editors/macro_file.h"
 
 namespace tr40 {
 
@@ -44,8 +47,20 @@ struct MacroImagePlan {
   bool Fits() const { return status == Status::kFits; }
 };
 
-// Checks the per-macro event limit, then the device's macro capacity (bytes),
-// and builds the image only when both hold.
-[[nodiscard]] MacroImagePlan PlanMacroImage(std::span<const ImageEntry> macros, size_t capacityBytes);
+// Why the last macro download sent nothing: the plan's verdict, and for a
+// macro with too many steps its position in the macro list and its name.
+struct MacroProblem {
+  MacroImagePlan::Status status = MacroImagePlan::Status::kFits;
+  size_t count = 0;
+  int macro = -1;
+  std::string name;
+};
+
+// Checks the per-macro event limit (the mouse's 60 steps; the keyboard has
+// none but the 16-bit count), then the device's macro capacity (bytes), and
+// builds the image only when both hold.
+inline constexpr size_t kNoMacroEventLimit = 0xFFFF;
+[[nodiscard]] MacroImagePlan PlanMacroImage(std::span<const ImageEntry> macros, size_t capacityBytes,
+                                            size_t maxEvents = kMaxMacroEvents);
 
 }  // namespace tr40

@@ -6,6 +6,7 @@
 #include "core/app/log.h"
 #include "core/devices/mouse/macro_image.h"
 #include "core/devices/preview/light_preview_thread.h"
+#include "core/devices/remembered_slot_map.h"
 #include "core/editors/key_function_names.h"
 #include "core/editors/macro_file.h"
 #include "core/link/device_kind.h"
@@ -43,8 +44,7 @@ CBrenvikMouseDevice::CBrenvikMouseDevice(HidBackend* backend) : CBrenvikUSBDevic
 
 CBrenvikMouseDevice::~CBrenvikMouseDevice() {
   preview_->Stop();
-  StopSync(static_cast<int>(DeviceKind::MouseCable));
-  StopSync(static_cast<int>(DeviceKind::MouseReceiver));
+  StopAllSync();
 }
 
 void CBrenvikMouseDevice::WithPreviewState(const std::function<void(PreviewState&)>& fn) { preview_->Update(fn); }
@@ -55,18 +55,6 @@ void CBrenvikMouseDevice::InspectPreviewState(const std::function<void(const Pre
 }
 
 // ---------------------------------------------------------------- guards
-
-bool CBrenvikMouseDevice::Guarded() {
-  if (ConfigLink.IsOpen == 0) return false;
-  // The receiver answers for a sleeping or distant mouse with "not linked";
-  // asking first keeps every transfer of a group from timing out.
-  return !ConfigLink.OnReceiver() || ConfigLink.Hid2_4GDeviceIsLink();
-}
-
-ResultCode CBrenvikMouseDevice::Track(ResultCode outcome) {
-  lastResult_ = outcome;
-  return outcome;
-}
 
 size_t CBrenvikMouseDevice::MacroCount() const {
   MacroIndexFile index;
@@ -179,19 +167,6 @@ bool CompleteSlotMap(const KeySlotMap& map) {
   return true;
 }
 
-KeySlotMap LoadRememberedSlots(const std::filesystem::path& file, uint8_t slots) {
-  const Json::Value document = JsonFile().ReadJson(file);
-  if (json::ReadInt(document, "slots", -1) != slots) return {};
-  const Json::Value& entries = json::Member(document, "map");
-  KeySlotMap map(std::max<size_t>(slots, kMouseButtonCount), kNoKeySlot);
-  for (Json::ArrayIndex i = 0; i < json::ArraySize(entries) && i < map.size(); ++i) {
-    const int slot = json::AsInt(entries[i], -1);
-    if (slot < 0 || slot >= slots) return {};
-    map[i] = static_cast<uint8_t>(slot);
-  }
-  return CompleteSlotMap(map) ? map : KeySlotMap{};
-}
-
 }  // namespace
 
 void CBrenvikMouseDevice::BuildKeySlotMap() {
@@ -203,16 +178,12 @@ void CBrenvikMouseDevice::BuildKeySlotMap() {
   // found while the table still held every factory code is remembered and
   // used from then on.
   const std::filesystem::path file = UserDataFolder() / kSlotMapFile;
-  if (KeySlotMap remembered = LoadRememberedSlots(file, slots); !remembered.empty()) {
+  if (KeySlotMap remembered = LoadRememberedSlotMap(file, slots, kMouseButtonCount);
+      !remembered.empty() && CompleteSlotMap(remembered)) {
     slotMap_ = std::move(remembered);
     return;
   }
-  if (!CompleteSlotMap(slotMap_)) return;
-  Json::Value document(Json::objectValue);
-  document["slots"] = slots;
-  Json::Value& map = document["map"] = Json::Value(Json::arrayValue);
-  for (size_t button = 0; button < kMouseButtonCount; ++button) map.append(slotMap_[button]);
-  JsonFile().WriteJson(document, file);
+  if (CompleteSlotMap(slotMap_)) RememberSlotMap(file, slots, slotMap_, kMouseButtonCount);
 }
 
 int CBrenvikMouseDevice::ReadSettings() {
@@ -230,7 +201,7 @@ int CBrenvikMouseDevice::ReadSettings() {
     bank_ = bank;
     bank_[0] = active[0];
   }
-  const BankReading reading = ParseSettingsBank(bank_, bank_[0], effectCodes_);
+  const BankReading reading = ParseSettingsBank(bank_, bank_[0], lights_.effectCodes);
   bank_ = reading.bank;
   mirror_.activeBank = reading.activeBank;
   mirror_.effect = reading.effectIndex;
@@ -353,8 +324,8 @@ void CBrenvikMouseDevice::OnLightChanged(const LightInfo& light) {
   ConfigLink.SameMode = 0;
   // The bank carries one effect byte: the built-in effect's code goes there,
   // as the logo LED mode, so the mouse shows what the page previews.
-  if (light.mode < effectCodes_.size()) {
-    settings_[MouseSettings::kLogoLedMode] = static_cast<uint16_t>(effectCodes_[light.mode]);
+  if (light.mode < lights_.effectCodes.size()) {
+    settings_[MouseSettings::kLogoLedMode] = static_cast<uint16_t>(lights_.effectCodes[light.mode]);
     record_.SetMouseSettings(settings_);
   }
   SetLightState(light);
@@ -363,47 +334,18 @@ void CBrenvikMouseDevice::OnLightChanged(const LightInfo& light) {
   WriteSettings(0, 0);
 }
 
+bool CBrenvikMouseDevice::OffersEffect(int mode) const {
+  return OffersLightEffect(lights_, mode, kFirstCustomEffect);
+}
+
 void CBrenvikMouseDevice::LoadLightAndMacroLists() {
   const std::filesystem::path folder = UserDataFolder();
-  macroNames_.clear();
-  MacroIndexFile index;
-  if (index.Load(folder / MacroIndexFile::kFileName)) {
-    for (const MacroIndexEntry& entry : index.entries) macroNames_.push_back(entry.name);
-  }
-
-  JsonFile file;
+  macroNames_ = LoadMacroNames(folder / MacroIndexFile::kFileName);
   // The lists are indexed by the device number: the mouse is device 1.
-  const auto device = static_cast<Json::ArrayIndex>(std::max(DeviceNumber, 0));
-  const Json::Value defaults = file.ReadJson(DefaultDataFolder() / "default_light.json");
-  if (defaults.isObject()) {
-    const Json::Value& effects = json::Element(json::Member(defaults, "DefaultLightName"), device);
-    if (effects.isArray()) {
-      effectNames_.clear();
-      effectVisible_.clear();
-      effectCodes_.clear();
-      for (const Json::Value& effect : effects) {
-        effectNames_.push_back(json::ReadString(effect, "LightName"));
-        effectVisible_.push_back(json::ReadBool(effect, "visible", true));
-        effectCodes_.push_back(json::ReadInt(effect, "value", 0));
-      }
-    }
-    const Json::Value& areas = json::Element(json::Member(defaults, "AreaLightName"), device);
-    if (areas.isArray()) {
-      areaNames_.clear();
-      for (const Json::Value& area : areas) areaNames_.push_back(json::ReadString(area, "LightName"));
-    }
-  }
-  const Json::Value custom = file.ReadJson(folder / (LightConfigName + ".config"));
-  if (custom.isObject()) {
-    const Json::Value& lights = json::Element(json::Member(custom, "LightInfo"), device);
-    if (lights.isArray()) {
-      customNames_.clear();
-      for (const Json::Value& light : lights) customNames_.push_back(json::ReadString(light, "LightName"));
-    }
-  }
+  LoadLightLists(lights_, DefaultDataFolder(), folder, LightConfigName, DeviceNumber);
   // Every device kind's sliders go from 0 to 4.
   constexpr int kLevelMax = 4;
-  Page().SetLightModes(effectNames_, effectVisible_, kLevelMax, kLevelMax);
+  Page().SetLightModes(lights_.effectNames, lights_.effectVisible, kLevelMax, kLevelMax);
   Page().SetMacroNames(macroNames_);
 }
 
@@ -480,10 +422,10 @@ void CBrenvikMouseDevice::RefreshPage() {
 
   const int effect = mirror_.effect;
   std::string effectName;
-  if (effect < kFirstCustomEffect && static_cast<size_t>(effect) < effectNames_.size()) {
-    effectName = Page().Translate(effectNames_[static_cast<size_t>(effect)]);
-  } else if (effect >= kFirstCustomEffect && static_cast<size_t>(effect - kFirstCustomEffect) < customNames_.size()) {
-    effectName = customNames_[static_cast<size_t>(effect - kFirstCustomEffect)];
+  if (effect < kFirstCustomEffect && static_cast<size_t>(effect) < lights_.effectNames.size()) {
+    effectName = Page().Translate(lights_.effectNames[static_cast<size_t>(effect)]);
+  } else if (effect >= kFirstCustomEffect && static_cast<size_t>(effect - kFirstCustomEffect) < lights_.customNames.size()) {
+    effectName = lights_.customNames[static_cast<size_t>(effect - kFirstCustomEffect)];
   }
   Page().SetToolTip("logo", "Logo",
                     Page().Translate("Light_Set") + "\n" + Page().Translate("Overall_Light_Set") + effectName);
@@ -739,47 +681,6 @@ void CBrenvikMouseDevice::OnDoubleClick() {
 }
 
 // ---------------------------------------------------------------- notifications
-
-bool CBrenvikMouseDevice::StartSync(int type, const std::string& path) {
-  const bool receiver = type == static_cast<int>(DeviceKind::MouseReceiver);
-  WorkerThread& reader = receiver ? receiverReader_ : cableReader_;
-  HidDevice& hid = receiver ? NotifyLink.Receiver : NotifyLink.Cable;
-  StopSync(type);
-  {
-    std::lock_guard io(NotifyLink.IoLock);
-    if (!hid.Open(path, true, false, true, false)) return false;
-  }
-  // Closing the interface ends the reader's unlimited read at once.
-  reader.Start([this, type](StopEvent& stop) { ReaderLoop(type, stop); }, [&hid] { hid.Close(); });
-  return true;
-}
-
-void CBrenvikMouseDevice::StopSync(int type) {
-  const bool receiver = type == static_cast<int>(DeviceKind::MouseReceiver);
-  WorkerThread& reader = receiver ? receiverReader_ : cableReader_;
-  HidDevice& hid = receiver ? NotifyLink.Receiver : NotifyLink.Cable;
-  reader.Stop(std::chrono::milliseconds(500));
-  std::lock_guard io(NotifyLink.IoLock);
-  hid.Close();
-}
-
-void CBrenvikMouseDevice::ReaderLoop(int type, StopEvent& stop) {
-  HidDevice& hid = type == static_cast<int>(DeviceKind::MouseReceiver) ? NotifyLink.Receiver : NotifyLink.Cable;
-  for (;;) {
-    if (stop.IsSet()) break;
-    std::array<uint8_t, 64> report{};
-    size_t got = 0;
-    if (!hid.Read(report.data(), report.size(), &got, kInfinite) || got < 3) {
-      // Closed or gone: wait for the owner instead of spinning on failures.
-      if (stop.WaitFor(std::chrono::milliseconds(100))) break;
-      continue;
-    }
-    const auto code = static_cast<uint16_t>(report[1] | report[2] << 8);
-    DebugLine("接收到自动添加设备的同步信息要求  TEST");
-    HandleNotification(type, code);
-  }
-  DebugLine("MS 设备同步线程设定退出");
-}
 
 void CBrenvikMouseDevice::HandleNotification(int type, uint16_t code) {
   if (code == kNotifyReread) {

@@ -8,6 +8,7 @@
 
 #include "core/app/ui_queue.h"
 #include "core/app/worker_thread.h"
+#include "core/devices/light_lists.h"
 #include "core/devices/mouse/key_table.h"
 #include "core/devices/mouse/macro_image.h"
 #include "core/devices/mouse/mouse_page_controls.h"
@@ -71,10 +72,6 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   // Marks a device with a foreign header initialised and reads it again.
   ResultCode InitialiseHeader();
 
-  // Notification readers: type 2 (cable) and 6 (receiver).
-  bool StartSync(int type, const std::string& path);
-  void StopSync(int type);
-
   // --- page events (each saves the profile and sends the bank unless noted) ---
   void OnDpiSliderChanged(int row, int value);
   void OnDpiSliderMoving(int row, int value);  // shows the DPI only
@@ -90,7 +87,8 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   void OnSleep(int which);  // reads the combo's selected user data
   void OnLogoLedMode(int index);
   // The lighting editor's change: record, profile, preview and bank.
-  void OnLightChanged(const LightInfo& light);
+  void OnLightChanged(const LightInfo& light) override;
+  bool OffersEffect(int mode) const override;
   // Operating-system settings: stored in the profile only.
   void OnPointerSpeed();
   void OnPointerPrecision();
@@ -112,9 +110,9 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   };
   const DeviceHeader& Header() const { return header_; }
   const KeySlotMap& SlotMap() const { return slotMap_; }
-  const std::vector<KeyAssignment>& Keys() const { return keys_; }
+  const std::vector<KeyAssignment>& Keys() const override { return keys_; }
   // The key editor's change: the device's key list and the record (not the file).
-  void SetKeys(std::vector<KeyAssignment> keys);
+  void SetKeys(std::vector<KeyAssignment> keys) override;
   // The key editor applied a function to key `index`: its current half
   // (the default stays), the record, and the page's key information.
   void ApplyKeyFunction(int index, const KeyAssignment& edited);
@@ -123,49 +121,34 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   int CurrentDpiStage() { return record_.GetActiveDpiStage(); }
   LightMirror Mirror() const { return mirror_; }
   const SettingsBank& Bank() const { return bank_; }
-  const std::vector<std::string>& MacroNames() const { return macroNames_; }
-  const std::vector<std::string>& EffectNames() const { return effectNames_; }
-  const std::vector<int32_t>& EffectCodes() const { return effectCodes_; }
-  const std::vector<bool>& EffectVisible() const { return effectVisible_; }
-  const std::vector<std::string>& CustomEffectNames() const { return customNames_; }
+  const std::vector<std::string>& MacroNames() const override { return macroNames_; }
+  const std::vector<std::string>& EffectNames() const { return lights_.effectNames; }
+  const std::vector<int32_t>& EffectCodes() const { return lights_.effectCodes; }
+  const std::vector<bool>& EffectVisible() const { return lights_.effectVisible; }
+  const std::vector<std::string>& CustomEffectNames() const { return lights_.customNames; }
   // Effect indexes of the custom effects start here.
   static constexpr int kFirstCustomEffect = 12;
   const std::array<uint8_t, 6>& LastBatteryReport() const { return batteryReport_; }
-  CMouseProfiledata& Record() { return record_; }
-  ProfileList& Profiles() { return profiles_; }
+  CMouseProfiledata& Record() override { return record_; }
   MousePageControls& Controls() { return controls_; }
   MousePreviewRunner& Preview() { return *preview_; }
-  // Work the notification readers hand to the UI thread.
-  UiQueue WorkForUi;
-  // Why the last WriteMacros sent nothing: the plan's verdict, and for a
-  // macro with too many steps its position in macro.config.
-  struct MacroProblem {
-    MacroImagePlan::Status status = MacroImagePlan::Status::kFits;
-    size_t count = 0;
-    int macro = -1;
-    std::string name;  // that macro's name
-  };
-  const MacroProblem& LastMacroProblem() const { return macroProblem_; }
+  MacroProblem LastMacroProblem() const override { return macroProblem_; }
   // Whether the last ReadDeviceData found a usable, initialised mouse.
-  bool DeviceUsable() const { return deviceUsable_; }
+  bool DeviceUsable() const override { return deviceUsable_; }
   // The header was read but describes a memory we do not know (a foreign
   // marker, or a key table larger than a block).
   bool HeaderUnknown() const { return headerUnknown_; }
-  // The result of the last device transfer (1, or a failure code).
-  ResultCode LastResult() const { return lastResult_; }
   // The value the page table hands to the mouse (-1).
   int32_t PageRowValue = -1;
 
  protected:
+  void HandleNotification(int type, uint16_t code) override;
+  std::string SyncStopText() const override { return "MS 设备同步线程设定退出"; }
   // The preview thread owns the preview state.
   void WithPreviewState(const std::function<void(PreviewState&)>& fn) override;
   void InspectPreviewState(const std::function<void(const PreviewState&)>& fn) override;
 
  private:
-  // Runs a transfer step only when the device is reachable: open, and on the
-  // receiver linked. False (and nothing sent) otherwise.
-  bool Guarded();
-  ResultCode Track(ResultCode result);
   size_t MacroCount() const;
   void StoreStage(int row, int code);
   void SaveStagesAndSend();
@@ -173,12 +156,9 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   void SetSettingAndSend(MouseSettings::Word word, int value);
   void StoreSystemSetting(MouseSettings::Word word, int value);
   void RebuildKeyInfo();
-  void HandleNotification(int type, uint16_t code);
-  void ReaderLoop(int type, StopEvent& stop);
 
   MousePageControls controls_;
   CMouseProfiledata record_;
-  ProfileList profiles_;
   DeviceHeader header_;
   std::array<uint8_t, kMaxKeyTableBytes> keyTable_{};
   KeySlotMap slotMap_;
@@ -189,19 +169,12 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   std::vector<DpiStage> stages_;
   MouseSettings settings_;
   std::vector<std::string> macroNames_;
-  std::vector<std::string> effectNames_;
-  std::vector<bool> effectVisible_;
-  std::vector<int32_t> effectCodes_;
-  std::vector<std::string> areaNames_;
-  std::vector<std::string> customNames_;
+  LightLists lights_;
   std::array<uint8_t, 6> batteryReport_{};
-  ResultCode lastResult_ = result::kSuccess;
   bool deviceUsable_ = false;
   bool headerUnknown_ = false;
   MacroProblem macroProblem_;
   std::unique_ptr<MousePreviewRunner> preview_;
-  WorkerThread cableReader_;
-  WorkerThread receiverReader_;
 };
 
 }  // namespace tr40

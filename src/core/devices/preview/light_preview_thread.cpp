@@ -7,46 +7,47 @@
 
 namespace tr40 {
 
-MousePreviewRunner::MousePreviewRunner(PreviewClassCounters& counters, PreviewDeviceHooks hooks,
-                                       std::unique_ptr<PreviewClock> clock, MousePreviewEngine::RandomSource random)
+LightPreviewRunner::LightPreviewRunner(std::unique_ptr<PreviewEngine> engine, PreviewDeviceHooks hooks,
+                                       std::unique_ptr<PreviewClock> clock, std::string stopText)
     : hooks_(std::move(hooks)),
       clock_(clock != nullptr ? std::move(clock) : std::make_unique<SteadyPreviewClock>()),
-      engine_(counters, std::move(random)) {}
+      engine_(std::move(engine)),
+      stopText_(std::move(stopText)) {}
 
-MousePreviewRunner::~MousePreviewRunner() { Stop(); }
+LightPreviewRunner::~LightPreviewRunner() { Stop(); }
 
-void MousePreviewRunner::Start() {
+void LightPreviewRunner::Start() {
   Stop();
   {
     std::lock_guard guard(lock_);
     threadRunning_ = true;
     schedule_.Reset();
-    engine_.ResetTicks();
+    engine_->ResetTicks();
   }
   thread_.Start([this](StopEvent& stop) { ThreadBody(stop); }, [this] { clock_->Wake(); });
 }
 
-void MousePreviewRunner::Stop() {
+void LightPreviewRunner::Stop() {
   thread_.Stop(kStopBound);
   std::lock_guard guard(lock_);
   threadRunning_ = false;
   schedule_.Reset();
 }
 
-bool MousePreviewRunner::DeviceActive() const {
+bool LightPreviewRunner::DeviceActive() const {
   const bool linkOpen = !hooks_.linkOpen || hooks_.linkOpen();
   return linkOpen && !(hooks_.sameMode && hooks_.sameMode());
 }
 
-void MousePreviewRunner::CatchUpLocked(int64_t now, bool active) {
+void LightPreviewRunner::CatchUpLocked(int64_t now, bool active) {
   if (!threadRunning_) return;
   // The first pass comes one millisecond after the thread finds the device active.
   if (const std::optional<PassSchedule::Passes> due = schedule_.CatchUp(now, active)) {
-    engine_.RunPasses(due->first, due->last);
+    engine_->RunPasses(due->first, due->last);
   }
 }
 
-void MousePreviewRunner::ThreadBody(StopEvent& stop) {
+void LightPreviewRunner::ThreadBody(StopEvent& stop) {
   int64_t plannedWake = 0;
   while (!stop.IsSet()) {
     wakes_.fetch_add(1, std::memory_order_relaxed);
@@ -55,16 +56,16 @@ void MousePreviewRunner::ThreadBody(StopEvent& stop) {
       std::lock_guard guard(lock_);
       const int64_t now = clock_->NowMs();
       CatchUpLocked(now, active);
-      plannedWake = schedule_.PlanWake(now, active, engine_.NextBusyPass(schedule_.LastPass()), kClosedLinkSleepMs,
+      plannedWake = schedule_.PlanWake(now, active, engine_->NextBusyPass(schedule_.LastPass()), kClosedLinkSleepMs,
                                        kMinWakeIntervalMs);
     }
     clock_->WaitUntil(plannedWake);
   }
-  DebugLine("MS灯光线程设定退出");
+  DebugLine(stopText_);
 }
 
 template <class Body>
-auto MousePreviewRunner::Change(Body&& body) {
+auto LightPreviewRunner::Change(Body&& body) {
   const bool active = DeviceActive();
   std::unique_lock guard(lock_);
   const int64_t now = clock_->NowMs();
@@ -81,62 +82,73 @@ auto MousePreviewRunner::Change(Body&& body) {
   }
 }
 
-void MousePreviewRunner::SetLedCount(int count) {
-  Change([&](int64_t) { engine_.SetLedCount(count); });
+void LightPreviewRunner::SetLedCount(int count) {
+  Change([&](int64_t) { engine_->SetLedCount(count); });
 }
 
-void MousePreviewRunner::SetLightState(const LightInfo& light) {
-  Change([&](int64_t) { engine_.SetLightState(light); });
+void LightPreviewRunner::SetLightState(const LightInfo& light) {
+  Change([&](int64_t) { engine_->SetLightState(light); });
 }
 
-LightInfo MousePreviewRunner::GetLightState() const {
+LightInfo LightPreviewRunner::GetLightState() const {
   std::lock_guard guard(lock_);
-  return engine_.State().light;
+  return engine_->State().light;
 }
 
-void MousePreviewRunner::RestartPreview() {
-  Change([&](int64_t) { engine_.RestartPreview(); });
+void LightPreviewRunner::RestartPreview() {
+  Change([&](int64_t) { engine_->RestartPreview(); });
 }
 
-void MousePreviewRunner::LoadCustomSteps(std::vector<LightEffectStep> steps) {
-  Change([&](int64_t) { engine_.LoadCustomSteps(std::move(steps)); });
+void LightPreviewRunner::LoadCustomSteps(std::vector<LightEffectStep> steps) {
+  Change([&](int64_t) { engine_->LoadCustomSteps(std::move(steps)); });
 }
 
-void MousePreviewRunner::LoadLightList(std::vector<LightInfo> list) {
-  Change([&](int64_t now) { engine_.LoadLightList(std::move(list), now); });
+void LightPreviewRunner::LoadLightList(std::vector<LightInfo> list) {
+  Change([&](int64_t now) { engine_->LoadLightList(std::move(list), now); });
 }
 
-bool MousePreviewRunner::ApplyProfileLight(const LightInfo& light, std::vector<LightInfo> list,
+bool LightPreviewRunner::ApplyProfileLight(const LightInfo& light, std::vector<LightInfo> list,
                                            std::vector<LightEffectStep> steps) {
-  return Change([&](int64_t now) { return engine_.ApplyProfileLight(light, std::move(list), std::move(steps), now); });
+  return Change([&](int64_t now) { return engine_->ApplyProfileLight(light, std::move(list), std::move(steps), now); });
 }
 
-std::vector<LedColor> MousePreviewRunner::SnapshotLedColors() const {
+std::vector<LedColor> LightPreviewRunner::SnapshotLedColors() const {
   std::lock_guard guard(lock_);
-  return engine_.State().ledColors;
+  return engine_->State().ledColors;
 }
 
-void MousePreviewRunner::Update(const std::function<void(PreviewState&)>& change) {
-  Change([&](int64_t) { change(engine_.State()); });
+void LightPreviewRunner::Update(const std::function<void(PreviewState&)>& change) {
+  Change([&](int64_t) { change(engine_->State()); });
 }
 
-void MousePreviewRunner::Inspect(const std::function<void(const PreviewState&)>& read) const {
+void LightPreviewRunner::Inspect(const std::function<void(const PreviewState&)>& read) const {
   std::lock_guard guard(lock_);
-  read(engine_.State());
+  read(engine_->State());
 }
 
-bool MousePreviewRunner::KeyPressed() {
-  return Change([&](int64_t) { return engine_.KeyPressed(); });
+void LightPreviewRunner::Modify(const std::function<void(PreviewEngine& engine, int64_t nowMs)>& change) {
+  Change([&](int64_t now) { change(*engine_, now); });
 }
 
-int64_t MousePreviewRunner::LastPassMs() const {
+int64_t LightPreviewRunner::LastPassMs() const {
   std::lock_guard guard(lock_);
   return schedule_.LastPass();
 }
 
-void MousePreviewRunner::SetStepObserver(MousePreviewEngine::StepObserver observer) {
+void LightPreviewRunner::SetStepObserver(PreviewEngine::StepObserver observer) {
   std::lock_guard guard(lock_);
-  engine_.SetStepObserver(std::move(observer));
+  engine_->SetStepObserver(std::move(observer));
+}
+
+MousePreviewRunner::MousePreviewRunner(PreviewClassCounters& counters, PreviewDeviceHooks hooks,
+                                       std::unique_ptr<PreviewClock> clock, PreviewEngine::RandomSource random)
+    : LightPreviewRunner(std::make_unique<MousePreviewEngine>(counters, std::move(random)), std::move(hooks),
+                         std::move(clock), "MS灯光线程设定退出") {}
+
+bool MousePreviewRunner::KeyPressed() {
+  bool started = false;
+  Modify([&](PreviewEngine& engine, int64_t) { started = static_cast<MousePreviewEngine&>(engine).KeyPressed(); });
+  return started;
 }
 
 }  // namespace tr40

@@ -6,12 +6,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "core/app/worker_thread.h"
 #include "core/devices/preview/mouse_preview.h"
 #include "core/devices/preview/pass_schedule.h"
 #include "core/devices/preview/preview_class_counters.h"
+#include "core/devices/preview/preview_engine.h"
 #include "core/devices/preview/preview_clock.h"
 
 namespace tr40 {
@@ -24,7 +26,7 @@ struct PreviewDeviceHooks {
   std::function<bool()> sameMode;  // the main window's synchronised lighting drives the LEDs
 };
 
-// The mouse's light preview: its engine behind one lock and the
+// A device's light preview: its engine behind one lock and the
 // LightPreviewThread that paces it.
 //
 // Pace. The preview runs in passes of one millisecond of the clock, one tick
@@ -42,24 +44,25 @@ struct PreviewDeviceHooks {
 // while the same-mode flag is set it leaves the LEDs alone and looks again
 // every kClosedLinkSleepMs. Passes resume one millisecond after it finds the
 // link open and the flag clear; Wake() makes it look at once.
-class MousePreviewRunner {
+class LightPreviewRunner {
  public:
   static constexpr int64_t kMinWakeIntervalMs = 33;
   static constexpr int64_t kClosedLinkSleepMs = 100;
   static constexpr std::chrono::milliseconds kStopBound{1000};
 
-  // counters: the mouse class's shared counters. clock: null for the steady clock.
-  MousePreviewRunner(PreviewClassCounters& counters, PreviewDeviceHooks hooks,
-                     std::unique_ptr<PreviewClock> clock = nullptr, MousePreviewEngine::RandomSource random = {});
-  ~MousePreviewRunner();
-  MousePreviewRunner(const MousePreviewRunner&) = delete;
-  MousePreviewRunner& operator=(const MousePreviewRunner&) = delete;
+  // engine: the device class's engine. clock: null for the steady clock.
+  // stopText: the line the thread writes as it leaves.
+  LightPreviewRunner(std::unique_ptr<PreviewEngine> engine, PreviewDeviceHooks hooks,
+                     std::unique_ptr<PreviewClock> clock, std::string stopText);
+  virtual ~LightPreviewRunner();
+  LightPreviewRunner(const LightPreviewRunner&) = delete;
+  LightPreviewRunner& operator=(const LightPreviewRunner&) = delete;
 
   // Starts the LightPreviewThread (a running one is stopped first); its tick count starts at 0.
   void Start();
   // Stops it: sets the stop event and wakes it, waits up to kStopBound and
   // writes how it ended (WorkerThread's stop lines); the thread itself writes
-  // "MS灯光线程设定退出" as it leaves. Nothing happens when it is not running.
+  // its stop text as it leaves. Nothing happens when it is not running.
   void Stop();
   bool IsRunning() const { return thread_.Running(); }
   // The link or the same-mode flag changed: the thread looks at once.
@@ -69,7 +72,7 @@ class MousePreviewRunner {
   void SetLedCount(int count);
   void SetLightState(const LightInfo& light);
   LightInfo GetLightState() const;
-  // After an effect change (see MousePreviewEngine::RestartPreview).
+  // After an effect change (see PreviewEngine::RestartPreview).
   void RestartPreview();
   void LoadCustomSteps(std::vector<LightEffectStep> steps);
   void LoadLightList(std::vector<LightInfo> list);
@@ -83,17 +86,17 @@ class MousePreviewRunner {
   // Reads the state under the lock, as it is after the last passes run.
   void Inspect(const std::function<void(const PreviewState&)>& read) const;
 
-  // --- the notification reader ---
-  // The key-press notification (code 0x0403): starts the ripple while the
-  // effect is the ripple, and wakes the thread. Returns whether it started.
-  bool KeyPressed();
-
   // --- diagnostics and tests ---
   // Passes have run up to this time (-1 before the thread first ran).
   int64_t LastPassMs() const;
   // How often the thread has woken.
   uint64_t WakeCount() const { return wakes_.load(std::memory_order_relaxed); }
-  void SetStepObserver(MousePreviewEngine::StepObserver observer);
+  void SetStepObserver(PreviewEngine::StepObserver observer);
+
+ protected:
+  // A change of the engine's own state, made under the lock after the passes
+  // due so far; the thread then plans again.
+  void Modify(const std::function<void(PreviewEngine& engine, int64_t nowMs)>& change);
 
  private:
   void ThreadBody(StopEvent& stop);
@@ -107,11 +110,25 @@ class MousePreviewRunner {
   PreviewDeviceHooks hooks_;
   std::unique_ptr<PreviewClock> clock_;
   mutable std::mutex lock_;
-  MousePreviewEngine engine_;
+  std::unique_ptr<PreviewEngine> engine_;
+  std::string stopText_;
   bool threadRunning_ = false;  // passes run only while the thread lives
   PassSchedule schedule_;
   std::atomic<uint64_t> wakes_{0};
   WorkerThread thread_;
+};
+
+// The mouse's preview runner.
+class MousePreviewRunner : public LightPreviewRunner {
+ public:
+  // counters: the mouse class's shared counters. clock: null for the steady clock.
+  MousePreviewRunner(PreviewClassCounters& counters, PreviewDeviceHooks hooks,
+                     std::unique_ptr<PreviewClock> clock = nullptr, PreviewEngine::RandomSource random = {});
+
+  // --- the notification reader ---
+  // The key-press notification (code 0x0403): starts the ripple while the
+  // effect is the ripple, and wakes the thread. Returns whether it started.
+  bool KeyPressed();
 };
 
 }  // namespace tr40

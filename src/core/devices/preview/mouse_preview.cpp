@@ -1,8 +1,6 @@
 #include "core/devices/preview/mouse_preview.h"
 
 #include <algorithm>
-#include <limits>
-#include <random>
 
 #include "core/devices/preview/light_tables.h"
 #include "core/devices/preview/preview_steps.h"
@@ -114,87 +112,28 @@ void RunMouseStep(MouseStep step, PreviewState& state, MouseRipple& ripple, int6
 }
 
 MousePreviewEngine::MousePreviewEngine(PreviewClassCounters& counters, RandomSource random)
-    : counters_(counters), random_(std::move(random)) {
-  if (!random_) random_ = [generator = std::minstd_rand(0x5eed)]() mutable { return uint32_t(generator()); };
-}
-
-bool MousePreviewEngine::SetLightState(const LightInfo& light) {
-  const bool effectChanged = light.mode != state_.light.mode;
-  state_.light = light;
-  return effectChanged;
-}
+    : PreviewEngine(counters, std::move(random), false) {}
 
 void MousePreviewEngine::RestartPreview() {
-  ResetPreviewState(state_);
-  state_.keyRing[0] = 1;  // the running pulse's single marker
-}
-
-void MousePreviewEngine::LoadCustomSteps(std::vector<LightEffectStep> steps) {
-  customSteps_ = std::move(steps);
-  RestartCustomPlayer(counters_.player);
-}
-
-void MousePreviewEngine::LoadLightList(std::vector<LightInfo> list, int64_t nowMs) {
-  lightList_ = std::move(list);
-  RestartLightList(counters_.lightList, lightList_);
-  AnimateLightList(state_, counters_.lightList, lightList_, nowMs);
-}
-
-bool MousePreviewEngine::ApplyProfileLight(const LightInfo& light, std::vector<LightInfo> list,
-                                           std::vector<LightEffectStep> steps, int64_t nowMs) {
-  const bool effectChanged = SetLightState(light);
-  if (effectChanged) RestartPreview();
-  LoadLightList(std::move(list), nowMs);
-  LoadCustomSteps(std::move(steps));
-  return effectChanged;
+  PreviewEngine::RestartPreview();
+  State().keyRing[0] = 1;  // the running pulse's single marker
 }
 
 bool MousePreviewEngine::KeyPressed() {
-  if (state_.light.mode != kMouseRippleEffect) return false;
-  StartMouseRipple(state_, ripple_, random_);
+  if (State().light.mode != kMouseRippleEffect) return false;
+  StartMouseRipple(State(), ripple_, [this] { return Random(); });
   return true;
 }
 
+bool MousePreviewEngine::PlaysCustom(int effect) const { return effect >= static_cast<int>(kMouseEffects.size()); }
+
+uint32_t MousePreviewEngine::StepThreshold(int effect, int speed) const {
+  return MouseTickThreshold(kMouseEffects[static_cast<size_t>(effect)].thresholdRow, speed);
+}
+
 void MousePreviewEngine::RunStep(int effect, int64_t nowMs) {
-  if (effect >= static_cast<int>(kMouseEffects.size())) {
-    PlayCustomEffect(state_, counters_.player, customSteps_, nowMs);
-  } else {
-    RunMouseStep(kMouseEffects[static_cast<size_t>(effect)].step, state_, ripple_, nowMs);
-  }
-  if (observer_) observer_(nowMs, effect, state_);
-}
-
-void MousePreviewEngine::RunPasses(int64_t firstMs, int64_t lastMs) {
-  constexpr uint32_t kMaxTicks = std::numeric_limits<uint32_t>::max();
-  for (int64_t pass = firstMs; pass <= lastMs;) {
-    const int effect = state_.light.mode;
-    if (effect >= static_cast<int>(kMouseEffects.size())) {
-      ticks_ = ticks_ == kMaxTicks ? kMaxTicks : ticks_ + 1;
-      RunStep(effect, pass);
-      ++pass;
-      continue;
-    }
-    // The passes before the one that reaches the threshold only count ticks.
-    const uint32_t threshold =
-        MouseTickThreshold(kMouseEffects[static_cast<size_t>(effect)].thresholdRow, state_.light.speed);
-    const int64_t stepPass = pass + (ticks_ >= threshold ? 0 : threshold - ticks_ - 1);
-    if (stepPass > lastMs) {
-      const auto counted = static_cast<uint64_t>(lastMs - pass + 1);
-      ticks_ = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{ticks_} + counted, kMaxTicks));
-      return;
-    }
-    ticks_ = 0;
-    RunStep(effect, stepPass);
-    pass = stepPass + 1;
-  }
-}
-
-int64_t MousePreviewEngine::NextBusyPass(int64_t afterMs) const {
-  const int effect = state_.light.mode;
-  if (effect >= static_cast<int>(kMouseEffects.size())) return afterMs + 1;
-  const uint32_t threshold =
-      MouseTickThreshold(kMouseEffects[static_cast<size_t>(effect)].thresholdRow, state_.light.speed);
-  return afterMs + 1 + (ticks_ >= threshold ? 0 : threshold - ticks_ - 1);
+  if (PlaysCustom(effect)) return PlayCustom(nowMs);
+  RunMouseStep(kMouseEffects[static_cast<size_t>(effect)].step, State(), ripple_, nowMs);
 }
 
 }  // namespace tr40

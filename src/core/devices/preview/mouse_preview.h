@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/devices/preview/preview_class_counters.h"
+#include "core/devices/preview/preview_engine.h"
 #include "core/devices/preview/preview_state.h"
 #include "core/profiles/profile_types.h"
 
@@ -86,71 +86,28 @@ void StartMouseRipple(PreviewState& state, MouseRipple& ripple, const std::funct
 // Runs one step of a built-in effect.
 void RunMouseStep(MouseStep step, PreviewState& state, MouseRipple& ripple, int64_t nowMs);
 
-// The mouse's preview engine: the preview state, the ripple, the custom
-// steps and the light list of one mouse, and the pace of its preview thread.
-// A pass is one millisecond of the thread: it counts one tick and, for a
-// built-in effect, runs the effect's step once the tick count reaches the
-// threshold; a custom effect plays on every pass. Not synchronised: the
-// preview runner guards it.
-class MousePreviewEngine {
+// The mouse's preview engine: the common engine with the mouse's
+// thresholds, its eleven built-in effects and its ripple; effect indexes
+// above the table play the custom effect. Its light list is animated once
+// when loaded, not with the preview.
+class MousePreviewEngine : public PreviewEngine {
  public:
-  using RandomSource = std::function<uint32_t()>;
-  // Called after every step (custom player: every pass) with the pass's time.
-  using StepObserver = std::function<void(int64_t nowMs, int effect, const PreviewState& state)>;
-
-  // counters: the mouse class's shared counters. random: the source of the
-  // ripple's hues (null: a fixed-seed generator of its own).
   explicit MousePreviewEngine(PreviewClassCounters& counters, RandomSource random = {});
 
-  PreviewState& State() { return state_; }
-  const PreviewState& State() const { return state_; }
   MouseRipple& Ripple() { return ripple_; }
-  const std::vector<LightEffectStep>& CustomSteps() const { return customSteps_; }
-  const std::vector<LightInfo>& LightList() const { return lightList_; }
-
-  void SetLedCount(int count) { state_.SetLedCount(count); }
-  // Copies the light state; returns whether the effect index changed.
-  bool SetLightState(const LightInfo& light);
-  // After an effect change: key levels and ring cleared, the pulse's marker at place 0.
-  void RestartPreview();
-  // Replaces the custom steps and sets the player back to step 0.
-  void LoadCustomSteps(std::vector<LightEffectStep> steps);
-  // Replaces the per-LED light list, restarts its animations and runs them once.
-  void LoadLightList(std::vector<LightInfo> list, int64_t nowMs);
-  // The preview part of the mouse's ApplyProfileState, in its order: light
-  // state, restart when the effect changed, light list, custom steps.
-  // Returns whether the effect changed.
-  bool ApplyProfileLight(const LightInfo& light, std::vector<LightInfo> list, std::vector<LightEffectStep> steps,
-                         int64_t nowMs);
+  // Key levels and ring cleared, the pulse's marker at place 0.
+  void RestartPreview() override;
   // The key-press notification: starts the ripple while the effect is the
   // ripple; returns whether it did.
   bool KeyPressed();
 
-  // The preview thread's tick count starts again (a new thread).
-  void ResetTicks() { ticks_ = 0; }
-  uint32_t Ticks() const { return ticks_; }
-
-  // The pass at nowMs.
-  void RunPass(int64_t nowMs) { RunPasses(nowMs, nowMs); }
-  // The passes at firstMs, firstMs + 1, … lastMs: the same as RunPass for
-  // each, without the work of passes that only count a tick.
-  void RunPasses(int64_t firstMs, int64_t lastMs);
-  // The time of the first pass after afterMs that does more than count a tick.
-  int64_t NextBusyPass(int64_t afterMs) const;
-
-  void SetStepObserver(StepObserver observer) { observer_ = std::move(observer); }
+ protected:
+  bool PlaysCustom(int effect) const override;
+  uint32_t StepThreshold(int effect, int speed) const override;
+  void RunStep(int effect, int64_t nowMs) override;
 
  private:
-  void RunStep(int effect, int64_t nowMs);
-
-  PreviewClassCounters& counters_;
-  RandomSource random_;
-  PreviewState state_;
   MouseRipple ripple_;
-  std::vector<LightEffectStep> customSteps_;
-  std::vector<LightInfo> lightList_;
-  uint32_t ticks_ = 0;
-  StepObserver observer_;
 };
 
 }  // namespace tr40

@@ -1,0 +1,603 @@
+#include "core/devices/keyboard/keyboard_device.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/app/log.h"
+#include "core/devices/keyboard/keyboard_light_images.h"
+#include "core/devices/preview/keyboard_preview_runner.h"
+#include "core/devices/preview/light_tables.h"
+#include "core/devices/remembered_slot_map.h"
+#include "core/editors/key_function_names.h"
+#include "core/editors/macro_file.h"
+#include "core/link/device_kind.h"
+#include "core/profiles/json_read.h"
+
+namespace tr40 {
+namespace {
+
+constexpr int kKeyboardKind = static_cast<int>(DeviceKind::KeyboardCable);
+constexpr uint16_t kNotifyReread = 0x0401;
+constexpr uint16_t kNotifyReload = 0x0402;
+constexpr int kResyncDelayMs = 50;
+constexpr int kPollingOptions = 4;
+constexpr int kRepeatDelayOptions = 4;
+constexpr int kRepeatDelayStepMs = 250;
+
+// The keyboard's preview counters are shared by every keyboard.
+KeyboardClassCounters& SharedKeyboardCounters() {
+  static KeyboardClassCounters counters;
+  return counters;
+}
+
+int64_t SteadyNowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::vector<KeyColor> ToKeyColors(const std::vector<LedColor>& leds) {
+  std::vector<KeyColor> colors;
+  colors.reserve(leds.size());
+  for (const LedColor& c : leds) colors.push_back({c[0], c[1], c[2], c[3]});
+  return colors;
+}
+
+}  // namespace
+
+CBrenvikKeyboardDevice::CBrenvikKeyboardDevice(HidBackend* backend)
+    : CBrenvikUSBDevice(backend), nowMs_(SteadyNowMs) {
+  Kind = kKeyboardKind;
+  preview_ = std::make_unique<KeyboardPreviewRunner>(
+      SharedKeyboardCounters(),
+      PreviewDeviceHooks{[this] { return ConfigLink.IsOpen != 0; }, [this] { return ConfigLink.SameMode != 0; }});
+  preview_->RestartPreview();
+  record_.SetDeviceIndex(0);
+}
+
+CBrenvikKeyboardDevice::~CBrenvikKeyboardDevice() {
+  preview_->Stop();
+  StopAllSync();
+}
+
+void CBrenvikKeyboardDevice::WithPreviewState(const std::function<void(PreviewState&)>& fn) { preview_->Update(fn); }
+
+void CBrenvikKeyboardDevice::InspectPreviewState(const std::function<void(const PreviewState&)>& fn) {
+  preview_->Inspect(fn);
+}
+
+size_t CBrenvikKeyboardDevice::MacroCount() const {
+  MacroIndexFile index;
+  index.Load(UserDataFolder() / MacroIndexFile::kFileName);
+  return index.entries.size();
+}
+
+// ---------------------------------------------------------------- page set-up
+
+void CBrenvikKeyboardDevice::InitPage() { BuildPage(); }
+
+void CBrenvikKeyboardDevice::BuildPage() {
+  WithPreviewState([](PreviewState& state) {
+    for (LedColor& led : state.ledColors) led = {0xFF, 0xFF, 0xFF, 0xFF};
+  });
+  profiles_.SetPanelKind(Kind);
+  profiles_.SetFolders(UserDataFolder(), DefaultProfilePath());
+  profiles_.LoadProfileList();
+  for (std::string_view tab : TabVisibilityFor(Kind).hidden) Page().SetVisible(tab, false);
+  for (std::string_view tab : TabVisibilityFor(Kind).shown) Page().SetVisible(tab, true);
+  Page().SelectTab("device_page_tabs", 2);
+  ShowFunctionPanel(2);
+  ProfileId = profiles_.GetCurrentProfileId();
+  Page().SetEditorDeviceKind(Kind);
+  Page().SetEditorFolders(UserDataFolder(), DefaultDataFolder());
+  LoadLightAndMacroLists();
+}
+
+void CBrenvikKeyboardDevice::LoadLightAndMacroLists() {
+  const std::filesystem::path folder = UserDataFolder();
+  macroNames_ = LoadMacroNames(folder / MacroIndexFile::kFileName);
+  LoadLightLists(lights_, DefaultDataFolder(), folder, LightConfigName, DeviceNumber);
+  constexpr int kLevelMax = 4;
+  Page().SetLightModes(lights_.effectNames, lights_.effectVisible, kLevelMax, kLevelMax);
+  Page().SetMacroNames(macroNames_);
+}
+
+// ---------------------------------------------------------------- reading
+
+bool CBrenvikKeyboardDevice::ReadDeviceData() {
+  deviceUsable_ = false;
+  headerUnknown_ = false;
+  if (ConfigLink.IsOpen == 0) {
+    Track(result::kReadFailed);
+    return false;
+  }
+  (void)ConfigLink.BeginTransfer();
+  // The keyboard's header read is not checked: a failed one leaves the copy.
+  DeviceHeader header;
+  if (Track(ConfigLink.ReadDeviceHeader(header.bytes)) == result::kSuccess) header_ = header;
+  const int tableBytes = header_.SlotCount() * static_cast<int>(kKeySlotBytes);
+  if (!ConfigLink.SetBlockSize(tableBytes)) {
+    // More slots than a 512-byte table holds: a layout we do not know.
+    headerUnknown_ = true;
+    DebugLine("KB ReadDeviceData: " + std::to_string(header_.SlotCount()) + " key slots do not fit a table");
+    (void)ConfigLink.EndTransfer(1);
+    return false;
+  }
+  std::array<uint8_t, kMaxKeyTableBytes> table{};
+  std::array<uint8_t, kMaxKeyTableBytes> leds{};
+  const ResultCode keys = Track(ConfigLink.ReadConfigBlock(table));
+  const ResultCode third =
+      Track(ConfigLink.ReadConfigThird(std::span<uint8_t>(leds.data(), static_cast<size_t>(header_.SlotCount()))));
+  (void)ConfigLink.EndTransfer(1);
+  if (keys != result::kSuccess || third != result::kSuccess) {
+    Track(keys != result::kSuccess ? keys : third);
+    return false;
+  }
+  keyTable_ = table;
+  ledTable_ = leds;
+  // The table holds each key's current function, so once a key was given
+  // another function its factory code is gone. The map found while the
+  // table still held every factory code is remembered and used from then on.
+  const uint8_t slots = header_.SlotCount();
+  KeySlotMap found = FindKeyboardSlots(keyTable_, slots);
+  const std::filesystem::path file = UserDataFolder() / "KeySlotMap.json";
+  KeySlotMap remembered = LoadRememberedSlotMap(file, slots, kKeyboardKeys);
+  if (!remembered.empty()) {
+    slotMap_ = std::move(remembered);
+  } else {
+    slotMap_ = std::move(found);
+    if (ClaimsEverySlot(slotMap_, slots)) RememberSlotMap(file, slots, slotMap_, kKeyboardKeys);
+  }
+  ledMap_ = LedsOfSlots(slotMap_, std::span<const uint8_t>(ledTable_.data(), slots));
+  deviceUsable_ = true;
+  return true;
+}
+
+int CBrenvikKeyboardDevice::ReadSettings() {
+  ConfigLink.SameMode = 0;
+  if (ConfigLink.IsOpen == 0) return bank_[keyboard_bank::kActiveBank];
+  std::array<uint8_t, 1> active{};
+  if (Track(ConfigLink.ReadMemory(active, 0)) != result::kSuccess) return bank_[keyboard_bank::kActiveBank];
+  KeyboardBank bank = bank_;
+  // Chunks that fail keep the bytes already read.
+  (void)Track(ConfigLink.ReadMemory(bank, active[0] * kKeyboardBankStride));
+  bank_ = bank;
+  bank_[keyboard_bank::kActiveBank] = active[0];
+  const KeyboardBankReading reading = ParseKeyboardBank(bank_, active[0], lights_.effectCodes);
+
+  LightInfo light = record_.GetLightInfo();
+  const uint8_t before = light.mode;
+  reading.ApplyTo(light);
+  reading.ApplyTo(settings_);
+  record_.SetLightInfo(light);
+  record_.SetKeyboardSettings(settings_);
+  record_.Save();
+  CBrenvikUSBDevice::SetLightState(light);
+  if (light.mode != before || light.mode == kCustomColourEffect) ApplyProfileState();
+  return reading.activeBank;
+}
+
+void CBrenvikKeyboardDevice::ReadAll() {
+  ReadDeviceData();
+  LoadProfile();
+  if (!headerUnknown_) ReadSettings();
+  RefreshPage();
+  preview_->Start();
+}
+
+void CBrenvikKeyboardDevice::Resync() {
+  if (reloadRequested_) {
+    LoadLightAndMacroLists();
+    LoadProfile();
+    reloadRequested_ = false;
+  }
+  ReadSettings();
+  RefreshPage();
+}
+
+void CBrenvikKeyboardDevice::ReadBattery() {
+  if (ConfigLink.IsOpen == 0 || BatteryReadPaused != 0 || !Guarded()) return;
+  std::array<uint8_t, 6> report{};
+  if (Track(ConfigLink.ReadStatus(report, 0)) != result::kSuccess) return;
+  report[3] = ConfigLink.OnReceiver() ? 1 : 0;
+  batteryReport_ = report;
+  Host().ShowBattery(report);
+  Host().SendMessage(device_message::kBatteryReport, report[4], 0);
+}
+
+// ---------------------------------------------------------------- profile
+
+void CBrenvikKeyboardDevice::LoadProfileFiles() {
+  record_.SetDefaultPath(DefaultProfilePath());
+  record_.SetProfilePath(UserDataFolder() / (ProfileId + ".Json"));
+  record_.SetLightConfigPath(UserDataFolder() / (LightConfigName + ".config"));
+}
+
+std::filesystem::path CBrenvikKeyboardDevice::GetProfileFileName() const { return record_.GetProfilePath(); }
+
+void CBrenvikKeyboardDevice::SaveProfile() { record_.Save(); }
+
+int CBrenvikKeyboardDevice::LoadProfile() {
+  LoadProfileFiles();
+  record_.LoadSection(record_.GetProfilePath());
+  record_.LoadLightConfig(record_.GetLightConfigPath());
+  keys_ = record_.GetKeyList();
+  settings_ = record_.GetKeyboardSettings();
+  ApplyProfileState();
+  return 1;
+}
+
+void CBrenvikKeyboardDevice::ReloadProfile() {
+  LoadProfileFiles();
+  const Json::Value defaults = JsonFile().ReadJson(record_.GetDefaultPath());
+  record_.WriteSection(json::ElementOf(defaults, "Device", record_.GetDeviceIndex()), record_.GetProfilePath());
+  LoadProfile();
+  SaveProfile();
+  RefreshPage();
+}
+
+int CBrenvikKeyboardDevice::ApplyProfileState() {
+  const LightInfo light = record_.GetLightInfo();
+  preview_->SetAudioLight(record_.GetAudioLight());
+  {
+    std::lock_guard list(ListLock);
+    std::lock_guard steps(PreviewLock);
+    preview_->ApplyProfileLight(light, record_.GetLightList(), record_.GetCustomEffect());
+  }
+  // The custom colours start again each time they are applied.
+  if (light.mode == kCustomColourEffect) EnterCustomColours();
+  return 1;
+}
+
+void CBrenvikKeyboardDevice::SetLightState(const LightInfo& light) {
+  CBrenvikUSBDevice::SetLightState(light);
+  record_.SetLightInfo(light);
+}
+
+void CBrenvikKeyboardDevice::OnLightChanged(const LightInfo& light) {
+  ConfigLink.SameMode = 0;
+  SetLightState(light);
+  SaveProfile();
+  ApplyProfileState();
+  WriteSettings(0, 0);
+}
+
+void CBrenvikKeyboardDevice::OnAudioLightChanged(const AudioLightInfo& audio) {
+  record_.SetAudioLight(audio);
+  SaveProfile();
+  preview_->SetAudioLight(record_.GetAudioLight());
+}
+
+// ---------------------------------------------------------------- page
+
+void CBrenvikKeyboardDevice::RebuildKeyInfo() {
+  std::vector<std::string> names;
+  names.reserve(keys_.size());
+  const auto translate = [this](std::string_view key) { return Page().Translate(key); };
+  for (const KeyAssignment& key : keys_) names.push_back(KeyFunctionDisplayName(key.current.function, translate));
+  Page().ShowKeyInfo(names);
+}
+
+void CBrenvikKeyboardDevice::ShowOptions() {
+  namespace c = keyboard_controls;
+  PageView& page = Page();
+  page.SetSelected(c::kWinLock, settings_[KeyboardSettings::kWinFlag] != 0);
+  page.SetSelected(c::kWFlag, settings_[KeyboardSettings::kWFlag] != 0);
+  page.SetSelected(c::kKey6Flag, settings_[KeyboardSettings::kKey6Flag] != 0);
+  page.SetValue(c::kRepeatRate, settings_[KeyboardSettings::kRepeat]);
+  const int delay = std::min<int>(settings_[KeyboardSettings::kRepeatDelay], kRepeatDelayOptions - 1);
+  for (int i = 0; i < kRepeatDelayOptions; ++i) page.SetSelected(std::string(c::kRepeatDelayPrefix) + std::to_string(i), i == delay);
+  page.SetText(c::kRepeatDelayLabel,
+               page.Translate("Repeat_Delay_Time") + std::to_string(kRepeatDelayStepMs * (delay + 1)) + "ms");
+  page.SetText(c::kRepeatTest, "");
+  page.SetToolTip(c::kRepeatTest, "", page.Translate("Repeat_input_text"));
+  int polling = settings_[KeyboardSettings::kPollingRate];
+  if (polling < 0 || polling >= kPollingOptions) polling = 0;
+  for (int i = 0; i < kPollingOptions; ++i) page.SetSelected(std::string(c::kPollingRatePrefix) + std::to_string(i), i == polling);
+}
+
+void CBrenvikKeyboardDevice::RefreshPage() {
+  LoadLightAndMacroLists();
+  RebuildKeyInfo();
+  Page().ShowLightState(LightState());
+  ShowOptions();
+}
+
+void CBrenvikKeyboardDevice::SelectKey(int index) {
+  CBrenvikUSBDevice::SelectKey(index);
+  ShowFunctionPanel(2);
+  if (index >= 0 && static_cast<size_t>(index) < keys_.size()) Page().EditKey(keys_[static_cast<size_t>(index)]);
+}
+
+void CBrenvikKeyboardDevice::SetKeys(std::vector<KeyAssignment> keys) {
+  keys_ = std::move(keys);
+  record_.SetKeyList(keys_);
+}
+
+void CBrenvikKeyboardDevice::ApplyKeyFunction(int index, const KeyAssignment& edited) {
+  if (index < 0 || static_cast<size_t>(index) >= keys_.size()) return;
+  keys_[static_cast<size_t>(index)].current = edited.current;
+  record_.SetKeyList(keys_);
+  RebuildKeyInfo();
+}
+
+bool CBrenvikKeyboardDevice::PurgeMissingMacros() {
+  LoadLightAndMacroLists();
+  const size_t macros = macroNames_.size();
+  bool changed = false;
+  for (KeyAssignment& key : keys_) {
+    if (IsMacroKind(key.current.function.kind) && key.current.function.param1 >= macros) {
+      key.current = key.defaults;
+      changed = true;
+    }
+  }
+  if (changed) {
+    record_.SetKeyList(keys_);
+    RebuildKeyInfo();
+  }
+  return changed;
+}
+
+// ---------------------------------------------------------------- page events
+
+void CBrenvikKeyboardDevice::SetOptionAndSend(KeyboardSettings::Word word, int value) {
+  settings_[word] = static_cast<uint16_t>(value);
+  record_.SetKeyboardSettings(settings_);
+  SaveProfile();
+  WriteSettings(0, 0);
+}
+
+void CBrenvikKeyboardDevice::OnPollingRate(int index) {
+  if (index < 0 || index >= kPollingOptions) return;
+  SetOptionAndSend(KeyboardSettings::kPollingRate, index);
+  ShowOptions();
+}
+
+void CBrenvikKeyboardDevice::OnWinLock() {
+  SetOptionAndSend(KeyboardSettings::kWinFlag, Page().IsSelected(keyboard_controls::kWinLock) ? 1 : 0);
+}
+
+void CBrenvikKeyboardDevice::OnWFlag() {
+  SetOptionAndSend(KeyboardSettings::kWFlag, Page().IsSelected(keyboard_controls::kWFlag) ? 1 : 0);
+}
+
+void CBrenvikKeyboardDevice::OnKey6Flag() {
+  SetOptionAndSend(KeyboardSettings::kKey6Flag, Page().IsSelected(keyboard_controls::kKey6Flag) ? 1 : 0);
+}
+
+// Repeat rate and delay are the desktop's keyboard settings: the record keeps them.
+void CBrenvikKeyboardDevice::OnRepeatDelay(int index) {
+  if (index < 0 || index >= kRepeatDelayOptions) return;
+  settings_[KeyboardSettings::kRepeatDelay] = static_cast<uint16_t>(index);
+  record_.SetKeyboardSettings(settings_);
+  SaveProfile();
+  ShowOptions();
+}
+
+void CBrenvikKeyboardDevice::OnRepeatRate(int value) {
+  settings_[KeyboardSettings::kRepeat] = static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF));
+  record_.SetKeyboardSettings(settings_);
+  SaveProfile();
+}
+
+// ---------------------------------------------------------------- writing
+
+int CBrenvikKeyboardDevice::WriteSettings(int bank, int activeBank, int, int, int) {
+  const KeyboardBank image = BuildKeyboardBank(record_.GetLightInfo(), record_.GetKeyboardSettings(),
+                                               static_cast<uint8_t>(activeBank), lights_.effectCodes);
+  if (ConfigLink.IsOpen == 0) return 1;
+  Track(ConfigLink.BeginTransfer());
+  Track(ConfigLink.WriteMemory(image, static_cast<uint32_t>(bank) * kKeyboardBankStride));
+  (void)ConfigLink.EndTransfer(1);
+  return 1;
+}
+
+std::vector<KeyAssignment> CBrenvikKeyboardDevice::TableKeys(const std::vector<KeyAssignment>& keys) const {
+  return std::vector<KeyAssignment>(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(
+                                                                     std::min(keys.size(), kKeyboardTableKeys)));
+}
+
+std::vector<int> CBrenvikKeyboardDevice::CollectMacroNumbers() {
+  const std::vector<uint8_t> numbers = tr40::CollectMacroNumbers(TableKeys(keys_), slotMap_, MacroCount());
+  return std::vector<int>(numbers.begin(), numbers.end());
+}
+
+int CBrenvikKeyboardDevice::WriteKeyTable(int bank, std::vector<KeyAssignment> keys) {
+  if (ConfigLink.IsOpen == 0) return 0;
+  DeviceHeader header;
+  if (Track(ConfigLink.ReadDeviceHeader(header.bytes)) != result::kSuccess) return 0;
+  header_ = header;
+  const uint8_t slots = header_.SlotCount();
+  std::vector<KeyAssignment> tableKeys = TableKeys(keys);
+  const std::vector<uint8_t> table = BuildKeyTable(keyTable_, slots, tableKeys, slotMap_, MacroCount());
+  Track(ConfigLink.BeginTransfer());
+  if (!ConfigLink.SetBlockSize(slots * static_cast<int>(kKeySlotBytes))) return 0;
+  Track(ConfigLink.WriteConfigBlock(table, bank));
+  Track(ConfigLink.EndTransfer(1));
+  return 1;
+}
+
+int CBrenvikKeyboardDevice::WriteKeys(int bank) { return WriteKeyTable(bank, keys_); }
+
+int CBrenvikKeyboardDevice::WriteMacros(const std::vector<int>& numbers) {
+  macroProblem_ = MacroProblem{};
+  if (ConfigLink.IsOpen != 0) {
+    DeviceHeader header;
+    if (Track(ConfigLink.ReadDeviceHeader(header.bytes)) == result::kSuccess) header_ = header;
+  }
+  const std::filesystem::path folder = UserDataFolder();
+  MacroIndexFile index;
+  if (!index.Load(folder / MacroIndexFile::kFileName) || numbers.empty()) return 0;
+  std::vector<ImageEntry> macros;
+  for (int number : numbers) {
+    ImageEntry entry;
+    if (number >= 0 && static_cast<size_t>(number) < index.entries.size()) {
+      for (const MacroEvent& event : ReadMacroEvents(folder, index.entries[static_cast<size_t>(number)].guid)) {
+        entry.push_back(MacroStep::FromEvent(event).bytes);
+      }
+    }
+    macros.push_back(std::move(entry));
+  }
+  const MacroImagePlan plan = PlanMacroImage(macros, header_.MacroCapacity(), kNoMacroEventLimit);
+  macroProblem_ = MacroProblem{plan.status, plan.count, -1, {}};
+  if (!plan.Fits()) return static_cast<int>(plan.count);
+  if (ConfigLink.IsOpen == 0) return -1;
+  Track(ConfigLink.BeginTransfer());
+  Track(ConfigLink.WriteMacroData(plan.image));
+  Track(ConfigLink.EndTransfer(1));
+  return 0;
+}
+
+// ---------------------------------------------------------------- light frames
+
+bool CBrenvikKeyboardDevice::Paused() const { return nowMs_() < pausedUntilMs_; }
+
+void CBrenvikKeyboardDevice::PauseWrites() { pausedUntilMs_ = nowMs_() + kWritePauseMs; }
+
+std::vector<LedColor> CBrenvikKeyboardDevice::PreviewColours() { return preview_->SnapshotLedColors(); }
+
+void CBrenvikKeyboardDevice::PaintPreview() {
+  CBrenvikUSBDevice::PaintPreview();
+  const int effect = LightState().mode;
+  if (!IsHostDrivenEffect(effect) || ConfigLink.IsOpen == 0 || ConfigLink.OnReceiver() || !deviceUsable_) return;
+  // A failed frame waits out its pause; the paint timer must not block on it.
+  if (Paused()) return;
+  const std::vector<uint8_t> frame = BuildLightFrame(PreviewColours(), ledMap_, header_.SlotCount());
+  if (!LedImageFits(frame.size(), header_.SlotCount())) return;
+  if (ConfigLink.StreamLightFrame(frame) == result::kSuccess) {
+    ++framesSent_;
+  } else {
+    ++framesFailed_;
+    PauseWrites();
+  }
+}
+
+void CBrenvikKeyboardDevice::FeedAudioSpectrum(const int* levels, int count) {
+  preview_->FeedAudioSpectrum(levels, count);
+}
+
+void CBrenvikKeyboardDevice::SetAudioLightParams(const int* values, int count) {
+  preview_->SetAudioLightParams(values, count);
+}
+
+// ---------------------------------------------------------------- custom colour groups
+
+void CBrenvikKeyboardDevice::ReadCustomGroups() {
+  const uint8_t slots = header_.SlotCount();
+  if (ConfigLink.IsOpen == 0 || !LedImageFits(size_t{slots} * 3, slots)) return;
+  const auto alpha = static_cast<uint8_t>(BrightnessAlpha(LightState().brightness) * 255 / 256);
+  for (int group = 0; group < CKeyboardProfiledata::kCustomGroups; ++group) {
+    std::vector<uint8_t> image(size_t{slots} * 3, 0);
+    if (Track(ConfigLink.ReadIndexedBlock(image, static_cast<uint32_t>(group), kCustomGroupStride)) !=
+        result::kSuccess) {
+      continue;  // the record keeps what it had for this group
+    }
+    record_.SetCustomKeyColors(ParseGroupImage(image, ledMap_, alpha), group);
+  }
+  record_.Save();
+}
+
+void CBrenvikKeyboardDevice::LoadGroupIntoPreview(int group) {
+  const std::vector<KeyColor> colors = record_.GetCustomKeyColors(group, static_cast<int>(kKeyboardKeys));
+  if (colors.empty()) return;
+  preview_->SetKeyColors(colors);
+}
+
+int CBrenvikKeyboardDevice::WriteCustomGroup() {
+  if (LightState().mode != kCustomColourEffect) return 0;
+  const uint8_t slots = header_.SlotCount();
+  const std::vector<uint8_t> image = BuildGroupImage(PreviewColours(), ledMap_, slots);
+  if (!LedImageFits(image.size(), slots)) return 0;  // refused: the keyboard's layout is unknown
+  if (ConfigLink.IsOpen == 0 || Paused()) return 0;
+  const int group = record_.GetLightInfo().customGroup;
+  if (Track(ConfigLink.WriteIndexedBlock(image, static_cast<uint32_t>(group), kCustomGroupStride)) !=
+      result::kSuccess) {
+    PauseWrites();
+    return 0;
+  }
+  return 1;
+}
+
+void CBrenvikKeyboardDevice::EnterCustomColours() {
+  ReadCustomGroups();
+  LoadGroupIntoPreview(record_.GetLightInfo().customGroup);
+  WriteCustomGroup();
+}
+
+void CBrenvikKeyboardDevice::PaintCustomKey(int key, std::optional<std::array<uint8_t, 3>> colour) {
+  if (LightState().mode != kCustomColourEffect) return;
+  std::vector<KeyColor> colours = ToKeyColors(PreviewColours());
+  if (key < 0 || static_cast<size_t>(key) >= colours.size()) return;
+  const LightInfo light = LightState();
+  const std::array<uint8_t, 3> rgb = colour.value_or(std::array<uint8_t, 3>{light.red, light.green, light.blue});
+  KeyColor& painted = colours[static_cast<size_t>(key)];
+  painted = {rgb[0], rgb[1], rgb[2], painted.alpha};
+  preview_->SetKeyColors(colours);
+  if (editorGroup_ >= 0) record_.SetCustomKeyColors(colours, editorGroup_);
+  record_.Save();
+  const uint8_t slots = header_.SlotCount();
+  const std::vector<uint8_t> image = BuildGroupImage(PreviewColours(), ledMap_, slots);
+  if (ConfigLink.IsOpen == 0 || !LedImageFits(image.size(), slots)) return;
+  const int group = record_.GetLightInfo().customGroup;
+  Track(ConfigLink.WriteIndexedBlock(image, static_cast<uint32_t>(group), kCustomGroupStride));
+}
+
+void CBrenvikKeyboardDevice::SelectCustomGroup(int group) {
+  if (group < 0 || group >= CKeyboardProfiledata::kCustomGroups) return;
+  editorGroup_ = group;
+  LightInfo light = record_.GetLightInfo();
+  light.customGroup = static_cast<uint8_t>(group);
+  SetLightState(light);
+  record_.Save();
+  ShowCustomGroup();
+}
+
+void CBrenvikKeyboardDevice::ShowCustomGroup() {
+  LoadGroupIntoPreview(record_.GetLightInfo().customGroup);
+  WriteCustomGroup();
+}
+
+void CBrenvikKeyboardDevice::FillCustomGroup(bool lit) {
+  const LightInfo light = LightState();
+  std::vector<KeyColor> colours = ToKeyColors(PreviewColours());
+  for (KeyColor& c : colours) c = lit ? KeyColor{light.red, light.green, light.blue, c.alpha} : KeyColor{0, 0, 0, c.alpha};
+  preview_->SetKeyColors(colours);
+  WriteCustomGroup();
+  if (editorGroup_ < 0) return;
+  record_.SetCustomKeyColors(colours, editorGroup_);
+  record_.Save();
+}
+
+// ---------------------------------------------------------------- notifications
+
+void CBrenvikKeyboardDevice::HandleNotification(int, uint16_t code) {
+  const uint8_t high = static_cast<uint8_t>(code >> 8);
+  if (code == kNotifyReread || code == kNotifyReload ||
+      (code == 0 && LightState().mode == kCustomColourEffect)) {
+    DebugLine("接收到自动添加设备的同步信息要求");
+    WorkForUi.Post([this, code] {
+      if (code == kNotifyReload) reloadRequested_ = true;
+      Host().StartStripTimer(strip_timer::kResync, kResyncDelayMs);
+    });
+    return;
+  }
+  if (code > kNotifyReload && (high == 0x10 || high == 0x11)) {
+    // The keyboard switched its bank (and, with 0x11, its second setting) itself.
+    WorkForUi.Post([this, code, high] {
+      if (ConfigLink.IsOpen == 0) return;
+      bank_[keyboard_bank::kActiveBank] = static_cast<uint8_t>(code & 0x0F);
+      if (high == 0x11) bank_[12] = static_cast<uint8_t>(code >> 4 & 0x0F);
+      RefreshPage();
+    });
+    return;
+  }
+  // Key reports drive the reactive effects of the preview.
+  if (high == 0x05 || high == 0x06) {
+    const int kind = high == 0x05 ? 1 : 2;
+    WorkForUi.Post([this, slot = code & 0xFF, kind] {
+      // Slots beyond the table name no key (and must not meet the map's "no slot" mark).
+      if (slot < header_.SlotCount()) preview_->PressKey(slot, kind, slotMap_);
+    });
+  }
+}
+
+}  // namespace tr40
