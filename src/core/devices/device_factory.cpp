@@ -1,5 +1,6 @@
 #include "core/devices/device_factory.h"
 
+#include "core/devices/headset/headset_device.h"
 #include "core/devices/keyboard/keyboard_device.h"
 #include "core/devices/mouse/mouse_device.h"
 #include "core/devices/pad/mouse_pad_device.h"
@@ -44,6 +45,8 @@ std::unique_ptr<CBrenvikUSBDevice> CreateDeviceForStripRow(int row, HidBackend* 
     device = std::make_unique<CBrenvikKeyboardDevice>(backend);
   } else if (strip.Kind == static_cast<int32_t>(DeviceKind::MousePad)) {
     device = std::make_unique<CBrenvikMousePadDevice>(backend);
+  } else if (strip.Kind == static_cast<int32_t>(DeviceKind::Headset)) {
+    device = std::make_unique<CBrenvikRA6533Device>(backend);
   } else {
     device = std::make_unique<CBrenvikUSBDevice>(backend);
   }

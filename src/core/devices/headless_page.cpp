@@ -97,6 +97,14 @@ void HeadlessPage::SelectUserData(std::string_view name, std::string_view userDa
 
 std::string HeadlessPage::GetUserData(std::string_view name) const { return ControlState(name).userData; }
 
+void HeadlessPage::SetComboItems(std::string_view name, const std::vector<std::string>& items) {
+  std::lock_guard guard(lock_);
+  Control& control = At(name);
+  control.items = items;
+  control.index = -1;
+  Record("SetComboItems " + std::string(name) + " " + std::to_string(items.size()));
+}
+
 void HeadlessPage::SelectTab(std::string_view name, int index) {
   std::lock_guard guard(lock_);
   At(name).index = index;

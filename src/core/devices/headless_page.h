@@ -28,6 +28,7 @@ class HeadlessPage final : public PageView {
     uint32_t color = 0;
     int index = -1;
     std::string userData;
+    std::vector<std::string> items;
   };
 
   bool HasControl(std::string_view) const override { return true; }
@@ -49,6 +50,7 @@ class HeadlessPage final : public PageView {
   int GetIndex(std::string_view name) const override;
   void SelectUserData(std::string_view name, std::string_view userData) override;
   std::string GetUserData(std::string_view name) const override;
+  void SetComboItems(std::string_view name, const std::vector<std::string>& items) override;
   void SelectTab(std::string_view name, int index) override;
   void ShowKeyInfo(const std::vector<std::string>& names) override;
   void ShowLightState(const LightInfo& light) override;

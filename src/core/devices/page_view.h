@@ -51,6 +51,9 @@ class PageView {
   virtual void SelectUserData(std::string_view name, std::string_view userData) = 0;
   virtual std::string GetUserData(std::string_view name) const = 0;
 
+  // A combo box's entries, each with its text as user data; the selection is cleared.
+  virtual void SetComboItems(std::string_view /*name*/, const std::vector<std::string>& /*items*/) {}
+
   // Tab layouts.
   virtual void SelectTab(std::string_view name, int index) = 0;
 

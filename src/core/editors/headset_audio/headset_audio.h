@@ -52,6 +52,9 @@ class HeadsetAudio {
 
   HeadsetAudio(CRa6533Profiledata& record, PageView& page, HeadsetAudioHost& host, AudioProperties& properties);
 
+  // The page the controls are on (the device's page is set after the device is made).
+  void SetPage(PageView& page) { page_ = &page; }
+
   // The sound part of loading a profile: the settings, the band values (of
   // the selected custom preset for "EqType" 13, else of preset "EqType")
   // and the custom preset names, out of the record.
