@@ -138,6 +138,9 @@ class CBrenvikUSBDevice {
   // and the key editor's change of it (the device's list and the record).
   virtual const std::vector<KeyAssignment>& Keys() const { return noKeys_; }
   virtual void SetKeys(std::vector<KeyAssignment> /*keys*/) {}
+  // The key editor applied a function to key `index`: its current half (the
+  // default stays), the record and the page's key information.
+  virtual void ApplyKeyFunction(int /*index*/, const KeyAssignment& /*edited*/) {}
   // The lighting editor's change: record, profile, preview and the device.
   virtual void OnLightChanged(const LightInfo& /*light*/) {}
   // Whether the lighting editor offers effect index `mode`: a listed

@@ -83,22 +83,22 @@ bool EditorCommands::Route(const Notification& note) {
 // ---------------------------------------------------------------- key editor
 
 void EditorCommands::ApplyKeyFunction() {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  CBrenvikUSBDevice* device = window_.SelectedDevice();
   DevicePage* page = window_.SelectedPage();
-  if (mouse == nullptr || page == nullptr || !page->KeyEditor().Present()) return;
+  if (device == nullptr || page == nullptr || !page->KeyEditor().Present()) return;
   const KeyAssignment built = page->KeyEditor().BuildKeyFunction();
-  mouse->ApplyKeyFunction(mouse->SelectedKey, built);
+  device->ApplyKeyFunction(device->SelectedKey, built);
   window_.SetPageEnabled(false, false);
 }
 
 bool EditorCommands::OnClick(const QString& name) {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  CBrenvikUSBDevice* device = window_.SelectedDevice();
   DevicePage* page = window_.SelectedPage();
   if (auto key = FamilyIndex(name, QStringLiteral("key_")); key && !name.startsWith(QLatin1String("key_butt"))) {
-    if (mouse != nullptr && *key >= 0 && static_cast<size_t>(*key) < mouse->Keys().size()) mouse->SelectKey(*key);
+    if (device != nullptr && *key >= 0 && static_cast<size_t>(*key) < device->Keys().size()) device->SelectKey(*key);
     return true;
   }
-  if (mouse == nullptr || page == nullptr) return false;
+  if (device == nullptr || page == nullptr) return false;
   KeyEditorView& keys = page->KeyEditor();
   if (Is(name, "key_butt_keysave")) return ApplyKeyFunction(), true;
   if (Is(name, "key_butt_keydefalut")) {
@@ -112,7 +112,7 @@ bool EditorCommands::OnClick(const QString& name) {
     return true;
   }
   if (auto swatch = FamilyIndex(name, QStringLiteral("color_option_"))) {
-    LightChanged(page->LightEditor().Editor().OnPresetColour(mouse->GetLightState(), *swatch));
+    LightChanged(page->LightEditor().Editor().OnPresetColour(device->LightState(), *swatch));
     return true;
   }
   if (Is(name, "deng_same_mode")) {
@@ -124,9 +124,9 @@ bool EditorCommands::OnClick(const QString& name) {
 }
 
 bool EditorCommands::OnSelectChanged(const QString& name) {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  CBrenvikUSBDevice* device = window_.SelectedDevice();
   DevicePage* page = window_.SelectedPage();
-  if (mouse == nullptr || page == nullptr) return false;
+  if (device == nullptr || page == nullptr) return false;
   if (auto option = FamilyIndex(name, QStringLiteral("key_ComBox_check_"))) {
     page->KeyEditor().OnModifierOption(*option);
     ApplyKeyFunction();
@@ -134,11 +134,11 @@ bool EditorCommands::OnSelectChanged(const QString& name) {
   }
   LightEditor& light = page->LightEditor().Editor();
   if (Is(name, "deng_FXL_check") || Is(name, "deng_FXR_check")) {
-    LightChanged(light.OnDirection(mouse->GetLightState(), Is(name, "deng_FXL_check")));
+    LightChanged(light.OnDirection(device->LightState(), Is(name, "deng_FXL_check")));
     return true;
   }
   if (Is(name, "deng_7color_check")) {
-    LightChanged(light.OnColourCycling(mouse->GetLightState()));
+    LightChanged(light.OnColourCycling(device->LightState()));
     return true;
   }
   RecoilEditorView& recoil = page->RecoilEditor();
@@ -158,19 +158,19 @@ bool EditorCommands::OnSelectChanged(const QString& name) {
 }
 
 bool EditorCommands::OnValueChanged(const QString& name) {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  CBrenvikUSBDevice* device = window_.SelectedDevice();
   DevicePage* page = window_.SelectedPage();
-  if (mouse == nullptr || page == nullptr) return false;
+  if (device == nullptr || page == nullptr) return false;
   LightEditor& light = page->LightEditor().Editor();
-  if (Is(name, "deng_light_slider")) return LightChanged(light.OnBrightness(mouse->GetLightState())), true;
-  if (Is(name, "deng_speed_slider")) return LightChanged(light.OnSpeed(mouse->GetLightState())), true;
+  if (Is(name, "deng_light_slider")) return LightChanged(light.OnBrightness(device->LightState())), true;
+  if (Is(name, "deng_speed_slider")) return LightChanged(light.OnSpeed(device->LightState())), true;
   return false;
 }
 
 bool EditorCommands::OnItemSelect(const QString& name) {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  CBrenvikUSBDevice* device = window_.SelectedDevice();
   DevicePage* page = window_.SelectedPage();
-  if (mouse == nullptr || page == nullptr) return false;
+  if (device == nullptr || page == nullptr) return false;
   KeyEditorView& keys = page->KeyEditor();
   if (Is(name, "keyset_function_combo")) {
     keys.OnFunctionSelected();
@@ -184,7 +184,7 @@ bool EditorCommands::OnItemSelect(const QString& name) {
   }
   if (IsOneOf(name, kKeyEditorLists)) return ApplyKeyFunction(), true;
   if (Is(name, "light_combo_modeSelect")) {
-    LightChanged(page->LightEditor().Editor().OnModeSelected(mouse->GetLightState()));
+    LightChanged(page->LightEditor().Editor().OnModeSelected(device->LightState()));
     return true;
   }
   if (Is(name, "macro_name_list")) {
@@ -195,18 +195,18 @@ bool EditorCommands::OnItemSelect(const QString& name) {
 }
 
 bool EditorCommands::OnKillFocus(const QString& name) {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  CBrenvikUSBDevice* device = window_.SelectedDevice();
   DevicePage* page = window_.SelectedPage();
   if (Is(name, "keyset_keyboard_text_edit")) {
     // Leaving the key field ends the key capture.
     if (window_.Hook().Mode() == kModeKeyCapture) (void)window_.Hook().Uninstall();
     return true;
   }
-  if (mouse == nullptr || page == nullptr) return false;
+  if (device == nullptr || page == nullptr) return false;
   if (IsOneOf(name, kKeyEditorFields)) return ApplyKeyFunction(), true;
   for (char component : {'R', 'G', 'B'}) {
     if (name == QStringLiteral("deng_edit_%1").arg(QLatin1Char(component))) {
-      LightChanged(page->LightEditor().Editor().OnColourField(mouse->GetLightState(), component));
+      LightChanged(page->LightEditor().Editor().OnColourField(device->LightState(), component));
       return true;
     }
   }
@@ -230,18 +230,18 @@ bool EditorCommands::OnSetFocus(const QString& name) {
 }
 
 bool EditorCommands::OnColourChanged(const QString& name) {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  CBrenvikUSBDevice* device = window_.SelectedDevice();
   DevicePage* page = window_.SelectedPage();
-  if (mouse == nullptr || page == nullptr || !Is(name, "deng_Color_Pallet")) return false;
+  if (device == nullptr || page == nullptr || !Is(name, "deng_Color_Pallet")) return false;
   auto* palette = qobject_cast<ColourPalette*>(page->View().Controls().Find(name));
   if (palette == nullptr) return true;
-  LightChanged(page->LightEditor().Editor().OnPaletteColour(mouse->GetLightState(), palette->Colour()));
+  LightChanged(page->LightEditor().Editor().OnPaletteColour(device->LightState(), palette->Colour()));
   return true;
 }
 
 void EditorCommands::LightChanged(const std::optional<LightInfo>& light) {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
-  if (mouse != nullptr && light) mouse->OnLightChanged(*light);
+  CBrenvikUSBDevice* device = window_.SelectedDevice();
+  if (device != nullptr && light) device->OnLightChanged(*light);
 }
 
 // ---------------------------------------------------------------- macro editor
@@ -261,7 +261,7 @@ bool EditorCommands::OnItemActivate(const Notification& note) {
 
 bool EditorCommands::MenuCommand(const QString& name) {
   DevicePage* page = window_.SelectedPage();
-  if (page == nullptr || window_.SelectedMouse() == nullptr) return false;
+  if (page == nullptr || window_.SelectedDevice() == nullptr) return false;
   MacroEditorView& macro = page->MacroEditor();
   struct Insert {
     const char* prefix;
@@ -333,13 +333,13 @@ void EditorCommands::StopRecording() {
 }
 
 void EditorCommands::AfterMacroListChange() {
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
-  if (mouse != nullptr) mouse->RefreshPage();
+  CBrenvikUSBDevice* device = window_.SelectedDevice();
+  if (device != nullptr) device->RefreshPage();
 }
 
 bool EditorCommands::OnMacroClick(const QString& name) {
   DevicePage* page = window_.SelectedPage();
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+  CBrenvikUSBDevice* device = window_.SelectedDevice();
   MacroEditorView& macro = page->MacroEditor();
   MessageSink& messages = window_.Messages();
   if (Is(name, "macro_btn_starredio")) return StartRecording(kModeAppend, kTimingAsChosen), true;
@@ -359,11 +359,11 @@ bool EditorCommands::OnMacroClick(const QString& name) {
   }
   if (Is(name, "macro_btn_name_sub")) {
     // Key edits not yet in the profile file are renumbered with the rest.
-    mouse->SaveProfile();
-    const MacroResult deleted = macro.DeleteMacro(MacroDeletionProfiles(*mouse), mouse->Keys(), messages);
+    device->SaveProfile();
+    const MacroResult deleted = macro.DeleteMacro(MacroDeletionProfiles(*device), device->Keys(), messages);
     if (deleted.status != MacroStatus::kDone) return true;
-    mouse->LoadProfile();
-    mouse->RefreshPage();
+    device->LoadProfile();
+    device->RefreshPage();
     window_.StartDeviceWrite();
     return true;
   }
@@ -430,7 +430,6 @@ bool EditorCommands::OnMacroClick(const QString& name) {
 
 bool EditorCommands::OnRecoilClick(const QString& name) {
   DevicePage* page = window_.SelectedPage();
-  CBrenvikMouseDevice* mouse = window_.SelectedMouse();
   RecoilEditorView& recoil = page->RecoilEditor();
   if (!recoil.Present()) return false;
   if (Is(name, "bullet_selected_prev")) return recoil.PreviousShot(), true;
@@ -440,6 +439,8 @@ bool EditorCommands::OnRecoilClick(const QString& name) {
     return true;
   }
   if (Is(name, "shootdate_save_btn")) {
+    CBrenvikMouseDevice* mouse = window_.SelectedMouse();
+    if (mouse == nullptr) return true;
     window_.ShowTransfer(true);
     const int sent = mouse->WriteRecoilPatterns();
     window_.ShowTransfer(false);

@@ -220,8 +220,7 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
           });
   connect(item.get(), &DeviceStripItem::deviceRead, this, [this, row] {
     read_[row] = true;
-    if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&items_[row]->Device()))
-      pages_[row]->Profiles().Show(mouse->Profiles());
+    pages_[row]->Profiles().Show(items_[row]->Device().Profiles());
     if (AllShownDevicesRead()) emit devicesRead();
   });
   bridge_->Attach(page.Widget());
@@ -230,7 +229,7 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
   // The mouse opens on its buttons, the others on their lighting.
   page.SelectPageTab(device.Kind == 2 ? 2 : 1);
   device.WorkForUi.SetOnPost([this] { ScheduleDrain(); });
-  if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&device)) page.Profiles().Show(mouse->Profiles());
+  page.Profiles().Show(device.Profiles());
   items_[row] = std::move(item);
   std::lock_guard guard(syncLock_);
   syncDevices_.push_back(&device);
@@ -636,12 +635,12 @@ void MainWindow::ActivateProfile() {
   DeviceStripItem* item = ItemOfRow(pendingProfileRow_);
   DevicePage* page = PageOfRow(pendingProfileRow_);
   pendingProfileRow_ = -1;
-  auto* mouse = item != nullptr && item->IsShown() ? dynamic_cast<CBrenvikMouseDevice*>(&item->Device()) : nullptr;
-  if (mouse == nullptr || page == nullptr) return;
+  CBrenvikUSBDevice* device = item != nullptr && item->IsShown() ? &item->Device() : nullptr;
+  if (device == nullptr || page == nullptr) return;
   const int index = page->Profiles().SelectedIndex();
   if (index < 0) return;
-  (void)tr40::ActivateProfile(*mouse, index, Messages());
-  page->Profiles().Show(mouse->Profiles());
+  (void)tr40::ActivateProfile(*device, index, Messages());
+  page->Profiles().Show(device->Profiles());
 }
 
 void MainWindow::StartDeviceWrite() {
@@ -654,13 +653,13 @@ void MainWindow::StartDeviceWrite() {
 void MainWindow::DeviceWrite() {
   DeviceStripItem* item = ItemOfRow(pendingWriteRow_);
   pendingWriteRow_ = -1;
-  auto* mouse = item != nullptr && item->IsShown() ? dynamic_cast<CBrenvikMouseDevice*>(&item->Device()) : nullptr;
-  if (mouse == nullptr) {
+  CBrenvikUSBDevice* device = item != nullptr && item->IsShown() ? &item->Device() : nullptr;
+  if (device == nullptr) {
     ShowControl("Data_Transmission", false);
     SetPageEnabled(false, true);
     return;
   }
-  (void)tr40::DeviceWrite(*mouse, Messages());
+  (void)tr40::DeviceWrite(*device, Messages());
   ShowControl("Data_Transmission", false);
   SetPageEnabled(false, true);
 }

@@ -2,7 +2,7 @@
 
 #include "core/app/language.h"
 #include "core/devices/download_sequences.h"
-#include "core/devices/mouse/mouse_device.h"
+#include "core/devices/usb_device.h"
 #include "core/profiles/profile_name.h"
 #include "ui/devices/device_page.h"
 #include "ui/shell/file_dialogs.h"
@@ -16,13 +16,13 @@ const QString kProfileFilter = QStringLiteral("Profile Files(*.json)");
 }  // namespace
 
 ProfileCommands::Target ProfileCommands::Selected() const {
-  return Target{window_.SelectedMouse(), window_.SelectedPage()};
+  return Target{window_.SelectedDevice(), window_.SelectedPage()};
 }
 
 // A dialog runs the event loop: the device may have gone or another may be
 // selected when it returns.
 bool ProfileCommands::StillSelected(const Target& target) const {
-  return target.mouse != nullptr && window_.SelectedMouse() == target.mouse && window_.SelectedPage() == target.page;
+  return target.device != nullptr && window_.SelectedDevice() == target.device && window_.SelectedPage() == target.page;
 }
 
 bool ProfileCommands::Handle(const QString& name) {
@@ -48,43 +48,43 @@ bool ProfileCommands::Handle(const QString& name) {
 
 void ProfileCommands::Add() {
   const Target target = Selected();
-  if (target.mouse == nullptr || !window_.Messages().Confirm("message_text_28") || !StillSelected(target)) return;
-  if (target.mouse->Profiles().AddProfile() == ProfileList::kListFull) window_.Messages().Show("message_text_32");
-  target.page->Profiles().Show(target.mouse->Profiles());
+  if (target.device == nullptr || !window_.Messages().Confirm("message_text_28") || !StillSelected(target)) return;
+  if (target.device->Profiles().AddProfile() == ProfileList::kListFull) window_.Messages().Show("message_text_32");
+  target.page->Profiles().Show(target.device->Profiles());
 }
 
 void ProfileCommands::Copy() {
   const Target target = Selected();
-  if (target.mouse == nullptr || !window_.Messages().Confirm("message_text_27") || !StillSelected(target)) return;
-  if (target.mouse->Profiles().CopyProfile() == ProfileList::kListFull) window_.Messages().Show("message_text_32");
-  target.page->Profiles().Show(target.mouse->Profiles());
+  if (target.device == nullptr || !window_.Messages().Confirm("message_text_27") || !StillSelected(target)) return;
+  if (target.device->Profiles().CopyProfile() == ProfileList::kListFull) window_.Messages().Show("message_text_32");
+  target.page->Profiles().Show(target.device->Profiles());
 }
 
 void ProfileCommands::Delete() {
   const Target target = Selected();
-  if (target.mouse == nullptr || !window_.Messages().Confirm("message_text_30") || !StillSelected(target)) return;
-  (void)target.mouse->Profiles().DeleteProfile();
-  target.page->Profiles().Show(target.mouse->Profiles());
+  if (target.device == nullptr || !window_.Messages().Confirm("message_text_30") || !StillSelected(target)) return;
+  (void)target.device->Profiles().DeleteProfile();
+  target.page->Profiles().Show(target.device->Profiles());
 }
 
 void ProfileCommands::Rename() {
   const Target target = Selected();
-  if (target.mouse == nullptr) return;
+  if (target.device == nullptr) return;
   ProfilePanelView& panel = target.page->Profiles();
   const std::string name = panel.NameText().toStdString();
   if (const auto refusal = ValidateProfileName(name)) {
     window_.Messages().Show(*refusal);
-    return panel.RestoreNameText(target.mouse->Profiles());
+    return panel.RestoreNameText(target.device->Profiles());
   }
-  const int result = target.mouse->Profiles().RenameProfile(name);
+  const int result = target.device->Profiles().RenameProfile(name);
   if (result == ProfileList::kNameInUse) window_.Messages().Show("message_text_5");
   if (result == ProfileList::kNameBlank) window_.Messages().Show("message_text_25");
-  panel.Show(target.mouse->Profiles());
+  panel.Show(target.device->Profiles());
 }
 
 void ProfileCommands::Import() {
   const Target target = Selected();
-  if (target.mouse == nullptr || target.mouse->Profiles().GetSelectedIndex() < 0) return;
+  if (target.device == nullptr || target.device->Profiles().GetSelectedIndex() < 0) return;
   const QString path = ChooseFileToOpen(&window_, kProfileFilter);
   if (path.isEmpty() || !StillSelected(target)) return;
   const ProfileImportCheck check = CheckProfileImport(path.toStdString());
@@ -93,32 +93,32 @@ void ProfileCommands::Import() {
     if (check.messageKey) window_.Messages().Show(*check.messageKey);
     return;
   }
-  if (target.mouse->Profiles().ImportProfile(path.toStdString(), check.name) == ProfileList::kListFull) {
+  if (target.device->Profiles().ImportProfile(path.toStdString(), check.name) == ProfileList::kListFull) {
     window_.Messages().Show("message_text_32");
   }
-  target.page->Profiles().Show(target.mouse->Profiles());
+  target.page->Profiles().Show(target.device->Profiles());
 }
 
 void ProfileCommands::Export() {
   const Target target = Selected();
-  if (target.mouse == nullptr || target.mouse->Profiles().GetSelectedIndex() < 0) return;
+  if (target.device == nullptr || target.device->Profiles().GetSelectedIndex() < 0) return;
   const QString path = ChooseFileToSave(&window_, kProfileFilter);
   if (path.isEmpty() || !StillSelected(target)) return;
-  if (target.mouse->Profiles().ExportProfile(path.toStdString()) != 0) window_.Messages().Show("message_export_failed");
+  if (target.device->Profiles().ExportProfile(path.toStdString()) != 0) window_.Messages().Show("message_export_failed");
 }
 
 void ProfileCommands::Reset() {
   const Target target = Selected();
-  if (target.mouse == nullptr || !window_.Messages().Confirm("message_text_22") || !StillSelected(target)) return;
-  (void)ResetProfileCommand(*target.mouse, window_.Messages());
-  target.page->Profiles().Show(target.mouse->Profiles());
-  window_.RestartKeepAlive(*target.mouse);
+  if (target.device == nullptr || !window_.Messages().Confirm("message_text_22") || !StillSelected(target)) return;
+  (void)ResetProfileCommand(*target.device, window_.Messages());
+  target.page->Profiles().Show(target.device->Profiles());
+  window_.RestartKeepAlive(*target.device);
 }
 
 void ProfileCommands::RestoreDefaults() {
   const Target target = Selected();
-  if (target.mouse == nullptr || !window_.Messages().Confirm("message_text_22") || !StillSelected(target)) return;
-  (void)tr40::RestoreDefaults(*target.mouse, window_.Messages());
+  if (target.device == nullptr || !window_.Messages().Confirm("message_text_22") || !StillSelected(target)) return;
+  (void)tr40::RestoreDefaults(*target.device, window_.Messages());
 }
 
 void ProfileCommands::ToggleMenu() {

@@ -3,7 +3,7 @@
 #include <QString>
 
 namespace tr40 {
-class CBrenvikMouseDevice;
+class CBrenvikUSBDevice;
 }
 
 namespace tr40::ui {
@@ -34,7 +34,7 @@ class ProfileCommands {
 
  private:
   struct Target {
-    CBrenvikMouseDevice* mouse = nullptr;
+    CBrenvikUSBDevice* device = nullptr;
     DevicePage* page = nullptr;
   };
   Target Selected() const;

@@ -90,7 +90,7 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   bool OffersEffect(int mode) const override { return OffersLightEffect(lights_, mode, kFirstCustomEffect); }
   void OnAudioLightChanged(const AudioLightInfo& audio);
   // The key editor applied a function to key `index`.
-  void ApplyKeyFunction(int index, const KeyAssignment& edited);
+  void ApplyKeyFunction(int index, const KeyAssignment& edited) override;
   void SetKeys(std::vector<KeyAssignment> keys) override;
 
   // --- page events ---

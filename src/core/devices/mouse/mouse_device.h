@@ -115,7 +115,7 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   void SetKeys(std::vector<KeyAssignment> keys) override;
   // The key editor applied a function to key `index`: its current half
   // (the default stays), the record, and the page's key information.
-  void ApplyKeyFunction(int index, const KeyAssignment& edited);
+  void ApplyKeyFunction(int index, const KeyAssignment& edited) override;
   const std::vector<DpiStage>& DpiStages() const { return stages_; }
   const MouseSettings& Settings() const { return settings_; }
   int CurrentDpiStage() { return record_.GetActiveDpiStage(); }
