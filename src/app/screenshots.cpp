@@ -48,10 +48,15 @@ int WriteScreenshots(ui::AppShell& shell, const QString& folder) {
                  {"system_Op_tab", "mouse_device_seting_option_2", "performance-power"},
                  {"cursor_Op_tab", nullptr, "pointer"},
                  {"macro_Op_tab", nullptr, "macros"},
-                 {"otherset_Op_tab", nullptr, "recoil"}};
+                 {"otherset_Op_tab", nullptr, "recoil"},
+                 {"6533_voice_Op_tab", nullptr, "sound"},
+                 {"magic_Op_tab", nullptr, "voice"},
+                 {"system_Op_tab", "kb_polling_rate_group", "options"}};
     for (const auto& view : views) {
       auto* tab = page->View().Controls().Find<QAbstractButton>(QString::fromLatin1(view.tab));
       if (tab == nullptr || tab->isHidden()) continue;
+      // A view of another device's page (its sub-page's control is missing here).
+      if (view.sub != nullptr && page->View().Controls().Find(QString::fromLatin1(view.sub)) == nullptr) continue;
       Press(*page, view.tab);
       if (view.sub != nullptr) Press(*page, view.sub);
       // The macro page shows the first macro's steps, when there is one.

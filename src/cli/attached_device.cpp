@@ -7,15 +7,12 @@
 #include "core/link/device_kind.h"
 
 namespace tr40::cli {
-namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
-
-}  // namespace
 
 std::vector<AttachedDevice> ListAttachedDevices(HidBackend& backend) {
   std::vector<AttachedDevice> devices;
@@ -32,11 +29,14 @@ std::vector<AttachedDevice> ListAttachedDevices(HidBackend& backend) {
   return devices;
 }
 
-bool IsKnownDeviceName(std::string_view name) {
-  for (const DeviceStripRow& row : StripRows()) {
-    if (EqualsIgnoringCase(row.ClassTag, name)) return true;
+bool IsKnownDeviceName(std::string_view name) { return StripRowNamed(name) >= 0; }
+
+int StripRowNamed(std::string_view name) {
+  const auto& rows = StripRows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (EqualsIgnoringCase(rows[i].ClassTag, name)) return static_cast<int>(i);
   }
-  return false;
+  return -1;
 }
 
 std::optional<AttachedDevice> FindAttachedDevice(const std::vector<AttachedDevice>& devices, std::string_view name) {

@@ -24,6 +24,11 @@ std::vector<AttachedDevice> ListAttachedDevices(HidBackend& backend);
 // True when name is one of the device names (ignoring case).
 bool IsKnownDeviceName(std::string_view name);
 
+// The device-strip row of a device name (ignoring case); -1 for another name.
+int StripRowNamed(std::string_view name);
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 // The interface the device object would use for DEV: the cable when both
 // paths are present, as the window switches a dual-path device to the cable.
 std::optional<AttachedDevice> FindAttachedDevice(const std::vector<AttachedDevice>& devices, std::string_view name);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "cli/attached_device.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "core/app/folders.h"
@@ -60,6 +61,13 @@ int Dispatch(const Context& context) {
   if (command == "key") return KeyCommand(context);
   if (command == "recoil") return RecoilCommand(context);
   if (command == "watch") return WatchCommand(context);
+  // The headset's sound properties read with the device first ("HD audio
+  // list", "headset audio list") as well as in the usual order.
+  const auto& args = context.options.args;
+  if (command == "audio") return AudioCommand(context, args.empty() ? std::string() : args[0]);
+  if (!args.empty() && args[0] == "audio" && (IsKnownDeviceName(command) || EqualsIgnoringCase(command, "headset"))) {
+    return AudioCommand(context, command);
+  }
   return context.Fail(kExitUsage, "unknown command " + command + " (see --help)");
 }
 

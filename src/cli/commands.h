@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "cli/context.h"
 
 namespace tr40::cli {
@@ -17,5 +19,14 @@ int MacroCommand(const Context& context);
 int KeyCommand(const Context& context);
 int RecoilCommand(const Context& context);
 int WatchCommand(const Context& context);
+// DEV audio list|get NAME|set NAME VALUE (also audio DEV …): the command's
+// arguments from the second on are the action and its operands.
+int AudioCommand(const Context& context, const std::string& device);
+
+// The class-specific halves of set and light, reached through SetCommand
+// and LightCommand once the device is known to have the feature.
+int MouseSetCommand(const Context& context);
+int KeyboardSetCommand(const Context& context);
+int KeyboardLightCommand(const Context& context);  // group, fill, paint
 
 }  // namespace tr40::cli

@@ -17,59 +17,29 @@ std::string Hex6(uint32_t value) {
   return text;
 }
 
-int StripRowOf(const std::string& name) {
-  const auto& rows = StripRows();
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].ClassTag == name) return static_cast<int>(i);
-  }
-  return -1;
-}
+// What each device class offers beyond lighting and profiles, one row per
+// class; `missing` completes "<device> has no …".
+struct FeatureRow {
+  Feature feature;
+  bool mouse, keyboard, pad, headset;
+  const char* missing;
+};
+constexpr FeatureRow kFeatures[] = {
+    {Feature::kDpi, true, false, false, false, "DPI stages"},
+    {Feature::kSettings, true, true, false, false, "settings for set (the mouse and the keyboard have)"},
+    {Feature::kKeys, true, true, false, false, "programmable keys"},
+    {Feature::kMacros, true, true, false, false, "macros"},
+    {Feature::kRecoil, true, false, false, false, "recoil patterns"},
+    {Feature::kBattery, true, true, false, true, "battery"},
+    {Feature::kCustomColours, false, true, false, false, "custom colour groups"},
+    {Feature::kAudio, false, false, false, true, "audio properties"},
+};
 
-}  // namespace
+Json::Value SlotOrNull(uint8_t value, uint8_t none) { return value == none ? Json::Value() : Json::Value(value); }
 
-int DeviceSession::Open(const Context& context, const std::string& name) {
-  if (!IsKnownDeviceName(name)) return context.Fail(kExitUsage, "unknown device " + name);
-  attached_ = FindAttachedDevice(ListAttachedDevices(context.backend), name);
-  if (!attached_) return context.Fail(kExitNoDevice, name + " is not attached");
-
-  device_ = CreateDeviceForStripRow(StripRowOf(attached_->name), &context.backend, &host_, &page_);
-  if (!device_) return context.Fail(kExitUsage, name + " has no device class yet");
-  mouse_ = dynamic_cast<CBrenvikMouseDevice*>(device_.get());
-  if (mouse_ == nullptr) return context.Fail(kExitUsage, "commands for " + attached_->name + " come later");
-  if (!OpenConfigLink(device_->ConfigLink, *attached_)) {
-    const std::string problem = OpenProblem(device_->ConfigLink.ActiveDevice().LastOpenError());
-    return context.Fail(kExitDeviceError,
-                        "cannot open " + attached_->found.path + (problem.empty() ? "" : ": " + problem));
-  }
-  device_->ReadAll();
-  if (!mouse_->DeviceUsable()) {
-    const ResultCode last = mouse_->LastResult();
-    if (last != result::kSuccess) {
-      return context.Fail(kExitDeviceError, "reading " + attached_->name + ": " + DescribeResult(last) + " (" +
-                                                std::to_string(last) + ")");
-    }
-    const DeviceHeader& header = mouse_->Header();
-    const std::string why = header.Initialised()
-                                ? "its key table has " + std::to_string(header.SlotCount()) + " slots, more than fit"
-                                : "header marker " + std::to_string(header.InitMarker());
-    return context.Fail(kExitDeviceError, attached_->name + " reports a memory layout this program does not know (" +
-                                              why + "); its settings were not read");
-  }
-  return kExitOk;
-}
-
-Json::Value DeviceSession::State() {
-  Json::Value state(Json::objectValue);
-  CBrenvikMouseDevice& mouse = *mouse_;
-  state["name"] = attached_->name;
-  state["kind"] = attached_->kind;
-  state["link"] = LinkName(*attached_);
-  state["version"] = attached_->found.versionNumber;
-  state["result"] = mouse.LastResult();
-  state["header"] = HexString(mouse.Header().bytes.data(), mouse.Header().bytes.size());
-
-  Json::Value& profile = state["profile"];
-  ProfileList& profiles = mouse.Profiles();
+Json::Value ProfileJson(CBrenvikUSBDevice& device) {
+  Json::Value profile(Json::objectValue);
+  ProfileList& profiles = device.Profiles();
   profile["index"] = profiles.GetSelectedIndex();
   profile["id"] = profiles.GetCurrentProfileId();
   Json::Value& names = profile["names"] = Json::Value(Json::arrayValue);
@@ -78,18 +48,31 @@ Json::Value DeviceSession::State() {
   profile["name"] = selected >= 0 && static_cast<size_t>(selected) < profiles.Entries().size()
                         ? profiles.Entries()[static_cast<size_t>(selected)].name
                         : std::string();
+  return profile;
+}
 
-  const LightInfo light = mouse.GetLightState();
-  Json::Value& lightJson = state["light"];
-  lightJson["mode"] = light.mode;
-  lightJson["brightness"] = light.brightness;
-  lightJson["speed"] = light.speed;
-  lightJson["direction"] = light.direction;
-  lightJson["multicolor"] = light.multicolor;
-  lightJson["red"] = light.red;
-  lightJson["green"] = light.green;
-  lightJson["blue"] = light.blue;
+Json::Value LightJson(const LightInfo& light) {
+  Json::Value json(Json::objectValue);
+  json["mode"] = light.mode;
+  json["brightness"] = light.brightness;
+  json["speed"] = light.speed;
+  json["direction"] = light.direction;
+  json["multicolor"] = light.multicolor;
+  json["red"] = light.red;
+  json["green"] = light.green;
+  json["blue"] = light.blue;
+  return json;
+}
 
+Json::Value KeyJson(size_t index, const KeyAssignment& key) {
+  Json::Value entry;
+  entry["button"] = static_cast<int>(index);
+  entry["function"] = Hex6(key.current.function.Packed());
+  entry["default"] = Hex6(key.defaults.function.Packed());
+  return entry;
+}
+
+void AddMouse(Json::Value& state, CBrenvikMouseDevice& mouse) {
   const SensorInfo sensor = mouse.Header().Sensor();
   Json::Value& dpi = state["dpi"];
   dpi["current"] = mouse.CurrentDpiStage();
@@ -120,52 +103,185 @@ Json::Value DeviceSession::State() {
   Json::Value& keys = state["keys"] = Json::Value(Json::arrayValue);
   const KeySlotMap& slots = mouse.SlotMap();
   for (size_t i = 0; i < mouse.Keys().size(); ++i) {
-    const KeyAssignment& key = mouse.Keys()[i];
-    Json::Value entry;
-    entry["button"] = static_cast<int>(i);
-    entry["function"] = Hex6(key.current.function.Packed());
-    entry["default"] = Hex6(key.defaults.function.Packed());
-    if (i < slots.size() && slots[i] != kNoKeySlot) {
-      entry["slot"] = slots[i];
-    } else {
-      entry["slot"] = Json::Value();  // the button has no slot in the key table
-    }
+    Json::Value entry = KeyJson(i, mouse.Keys()[i]);
+    // A button without a slot in the key table shows null.
+    entry["slot"] = i < slots.size() ? SlotOrNull(slots[i], kNoKeySlot) : Json::Value();
     keys.append(entry);
   }
-  Json::Value& macros = state["macros"] = Json::Value(Json::arrayValue);
-  for (const std::string& macro : mouse.MacroNames()) macros.append(macro);
+}
 
+void AddKeyboard(Json::Value& state, CBrenvikKeyboardDevice& keyboard) {
+  state["light"]["group"] = keyboard.Record().GetLightInfo().customGroup;
+
+  const KeyboardSettings& s = keyboard.Settings();
+  Json::Value& settings = state["settings"];
+  settings["polling"] = s[KeyboardSettings::kPollingRate];
+  settings["winlock"] = s[KeyboardSettings::kWinFlag];
+  settings["wflag"] = s[KeyboardSettings::kWFlag];
+  settings["key6"] = s[KeyboardSettings::kKey6Flag];
+  settings["repeat_rate"] = s[KeyboardSettings::kRepeat];
+  settings["repeat_delay"] = s[KeyboardSettings::kRepeatDelay];
+
+  // Every logical key; those beyond the key table or without an LED show null.
+  Json::Value& keys = state["keys"] = Json::Value(Json::arrayValue);
+  const KeySlotMap& slots = keyboard.SlotMap();
+  const KeyLedMap& leds = keyboard.LedMap();
+  for (size_t i = 0; i < keyboard.Keys().size(); ++i) {
+    Json::Value entry = KeyJson(i, keyboard.Keys()[i]);
+    entry["slot"] = i < slots.size() ? SlotOrNull(slots[i], kNoKeySlot) : Json::Value();
+    entry["led"] = i < leds.size() ? SlotOrNull(leds[i], kNoLed) : Json::Value();
+    keys.append(entry);
+  }
+}
+
+void AddBattery(Json::Value& state, const std::array<uint8_t, 6>& report) {
+  state["battery"]["percent"] = report[0];
+  state["battery"]["state"] = report[1];
+}
+
+}  // namespace
+
+int CheckFeature(const Context& context, const std::string& device, Feature feature) {
+  const int row = StripRowNamed(device);
+  if (row < 0) return context.Fail(kExitUsage, "unknown device " + device + " (mouse, keyboard, MousePad, HD)");
+  const DeviceStripRow& strip = StripRows()[static_cast<size_t>(row)];
+  for (const FeatureRow& entry : kFeatures) {
+    if (entry.feature != feature) continue;
+    const auto kind = static_cast<DeviceKind>(strip.Kind);
+    const bool has = kind == DeviceKind::MouseCable      ? entry.mouse
+                     : kind == DeviceKind::KeyboardCable ? entry.keyboard
+                     : kind == DeviceKind::MousePad      ? entry.pad
+                                                         : entry.headset;
+    if (!has) return context.Fail(kExitUsage, std::string(strip.ClassTag) + " has no " + entry.missing);
+  }
+  return kExitOk;
+}
+
+std::optional<DeviceKind> DeviceKindNamed(std::string_view name) {
+  const int row = StripRowNamed(name);
+  if (row < 0) return std::nullopt;
+  return static_cast<DeviceKind>(StripRows()[static_cast<size_t>(row)].Kind);
+}
+
+int DeviceSession::Open(const Context& context, const std::string& name) {
+  const int row = StripRowNamed(name);
+  if (row < 0) return context.Fail(kExitUsage, "unknown device " + name + " (mouse, keyboard, MousePad, HD)");
+  attached_ = FindAttachedDevice(ListAttachedDevices(context.backend), name);
+  if (!attached_) return context.Fail(kExitNoDevice, name + " is not attached");
+
+  device_ = CreateDeviceForStripRow(row, &context.backend, &host_, &page_);
+  mouse_ = dynamic_cast<CBrenvikMouseDevice*>(device_.get());
+  keyboard_ = dynamic_cast<CBrenvikKeyboardDevice*>(device_.get());
+  pad_ = dynamic_cast<CBrenvikMousePadDevice*>(device_.get());
+  headset_ = dynamic_cast<CBrenvikRA6533Device*>(device_.get());
+  if (mouse_ == nullptr && keyboard_ == nullptr && pad_ == nullptr) {
+    return context.Fail(kExitUsage, attached_->name + " has no device class");
+  }
+  if (!OpenConfigLink(device_->ConfigLink, *attached_)) {
+    const std::string problem = OpenProblem(device_->ConfigLink.ActiveDevice().LastOpenError());
+    return context.Fail(kExitDeviceError,
+                        "cannot open " + attached_->found.path + (problem.empty() ? "" : ": " + problem));
+  }
+  device_->ReadAll();
+  if (device_->DeviceUsable()) return kExitOk;
+
+  const ResultCode last = device_->LastResult();
+  const std::string layout = " reports a memory layout this program does not know (";
+  const std::string unread = "); its settings were not read";
+  if (keyboard_ != nullptr && keyboard_->HeaderUnknown()) {
+    const int slots = keyboard_->Header().SlotCount();
+    return context.Fail(kExitDeviceError, attached_->name + layout + "its header names " + std::to_string(slots) +
+                                              " key slots, more than a key table holds" + unread);
+  }
+  if (last != result::kSuccess) {
+    return context.Fail(kExitDeviceError,
+                        "reading " + attached_->name + ": " + DescribeResult(last) + " (" + std::to_string(last) + ")");
+  }
+  if (mouse_ != nullptr) {
+    const DeviceHeader& header = mouse_->Header();
+    const std::string why = header.Initialised()
+                                ? "its key table has " + std::to_string(header.SlotCount()) + " slots, more than fit"
+                                : "header marker " + std::to_string(header.InitMarker());
+    return context.Fail(kExitDeviceError, attached_->name + layout + why + unread);
+  }
+  // The keyboard's later reads answered, but its key tables did not arrive.
+  return context.Fail(kExitDeviceError, "reading " + attached_->name + ": its key tables could not be read");
+}
+
+Json::Value DeviceSession::State() {
+  Json::Value state(Json::objectValue);
+  CBrenvikUSBDevice& device = *device_;
+  state["name"] = attached_->name;
+  state["kind"] = attached_->kind;
+  state["link"] = LinkName(*attached_);
+  state["version"] = attached_->found.versionNumber;
+  state["result"] = device.LastResult();
+  // The headset's full read does not read a header.
+  const DeviceHeader* header = mouse_ != nullptr      ? &mouse_->Header()
+                               : keyboard_ != nullptr ? &keyboard_->Header()
+                               : headset_ == nullptr  ? &pad_->Header()
+                                                      : nullptr;
+  if (header != nullptr) state["header"] = HexString(header->bytes.data(), header->bytes.size());
+  state["profile"] = ProfileJson(device);
+  state["light"] = LightJson(device.LightState());
+
+  if (mouse_ != nullptr) AddMouse(state, *mouse_);
+  if (keyboard_ != nullptr) AddKeyboard(state, *keyboard_);
+  if (mouse_ != nullptr || keyboard_ != nullptr) {
+    Json::Value& macros = state["macros"] = Json::Value(Json::arrayValue);
+    for (const std::string& macro : device.MacroNames()) macros.append(macro);
+  }
   if (batteryRead_) {
-    state["battery"]["percent"] = mouse.LastBatteryReport()[0];
-    state["battery"]["state"] = mouse.LastBatteryReport()[1];
+    if (mouse_ != nullptr) AddBattery(state, mouse_->LastBatteryReport());
+    if (keyboard_ != nullptr) AddBattery(state, keyboard_->LastBatteryReport());
+    if (headset_ != nullptr) AddBattery(state, headset_->LastBatteryReport());
   }
   return state;
 }
 
-int DeviceSession::Finish(const Context& context, const std::string& action) {
-  const Json::Value state = State();
+void DeviceSession::PrintText(const Context& context, const Json::Value& state) const {
+  std::ostream& out = context.out;
+  out << state["name"].asString() << " (" << state["link"].asString() << "), profile "
+      << state["profile"]["name"].asString() << '\n';
+  const Json::Value& light = state["light"];
+  out << "  light: mode " << light["mode"].asInt() << ", brightness " << light["brightness"].asInt() << ", speed "
+      << light["speed"].asInt() << ", colour " << light["red"].asInt() << "," << light["green"].asInt() << ","
+      << light["blue"].asInt();
+  if (light.isMember("group")) out << ", custom colour group " << light["group"].asInt();
+  out << '\n';
+  if (state.isMember("dpi")) {
+    out << "  dpi stages (current " << state["dpi"]["current"].asInt() << "):";
+    for (const Json::Value& stage : state["dpi"]["stages"]) {
+      out << ' ' << stage["dpi"].asInt() << (stage["enabled"].asInt() != 0 ? "" : "(off)");
+    }
+    out << '\n';
+  }
+  const Json::Value& settings = state["settings"];
+  if (mouse_ != nullptr) {
+    out << "  polling " << settings["polling"].asInt() << ", debounce " << settings["debounce"].asInt() << ", logo "
+        << settings["logo"].asInt() << '\n';
+  } else if (keyboard_ != nullptr) {
+    out << "  polling " << settings["polling"].asInt() << ", winlock " << settings["winlock"].asInt() << ", wflag "
+        << settings["wflag"].asInt() << ", key6 " << settings["key6"].asInt() << ", repeat rate "
+        << settings["repeat_rate"].asInt() << ", repeat delay " << settings["repeat_delay"].asInt() << '\n';
+  }
+  if (state.isMember("battery")) {
+    out << "  battery " << state["battery"]["percent"].asInt() << "% (state " << state["battery"]["state"].asInt()
+        << ")\n";
+  }
+}
+
+int DeviceSession::Finish(const Context& context, const std::string& action, const Json::Value& extra) {
+  Json::Value state = State();
+  if (extra.isObject()) {
+    for (const std::string& member : extra.getMemberNames()) state[member] = extra[member];
+  }
   if (context.options.json) {
     context.PrintJson(state);
   } else {
-    context.out << state["name"].asString() << " (" << state["link"].asString() << "), profile "
-                << state["profile"]["name"].asString() << '\n';
-    const Json::Value& light = state["light"];
-    context.out << "  light: mode " << light["mode"].asInt() << ", brightness " << light["brightness"].asInt()
-                << ", speed " << light["speed"].asInt() << ", colour " << light["red"].asInt() << ","
-                << light["green"].asInt() << "," << light["blue"].asInt() << '\n';
-    context.out << "  dpi stages (current " << state["dpi"]["current"].asInt() << "):";
-    for (const Json::Value& stage : state["dpi"]["stages"]) {
-      context.out << ' ' << stage["dpi"].asInt() << (stage["enabled"].asInt() != 0 ? "" : "(off)");
-    }
-    context.out << '\n';
-    context.out << "  polling " << state["settings"]["polling"].asInt() << ", debounce "
-                << state["settings"]["debounce"].asInt() << ", logo " << state["settings"]["logo"].asInt() << '\n';
-    if (state.isMember("battery")) {
-      context.out << "  battery " << state["battery"]["percent"].asInt() << "% (state "
-                  << state["battery"]["state"].asInt() << ")\n";
-    }
+    PrintText(context, state);
   }
-  const ResultCode last = mouse_->LastResult();
+  const ResultCode last = device_->LastResult();
   if (last != result::kSuccess) {
     return context.Fail(kExitDeviceError, action + " " + attached_->name + ": " + DescribeResult(last) + " (" +
                                               std::to_string(last) + ")");

@@ -1,11 +1,8 @@
 // tr40ctl macro DEV …: the macro list of the macro editor. Each command does
 // the full read, then what the editor's button does with every confirmation
 // answered OK, then prints the state.
-#include <json/reader.h>
-
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "cli/cli_messages.h"
@@ -75,22 +72,11 @@ void PrintMacroText(const Context& context, const Json::Value& macro) {
 // part of the state and is listed in the text form too.
 int FinishMacro(const Context& context, DeviceSession& session, const std::string& action,
                 const Json::Value& macro = Json::Value()) {
-  std::ostringstream state;
-  const Context capture{context.options, context.backend, state, context.err};
-  const int status = session.Finish(capture, action);
-  if (context.options.json) {
-    Json::Value document;
-    std::istringstream in(state.str());
-    if (!macro.isNull() && Json::parseFromStream(Json::CharReaderBuilder(), in, &document, nullptr)) {
-      document["macro"] = macro;
-      context.PrintJson(document);
-    } else {
-      context.out << state.str();
-    }
-    return status;
-  }
-  context.out << state.str();
-  const std::vector<std::string>& names = session.Mouse()->MacroNames();
+  Json::Value extra(Json::objectValue);
+  if (!macro.isNull()) extra["macro"] = macro;
+  const int status = session.Finish(context, action, extra);
+  if (context.options.json) return status;
+  const std::vector<std::string>& names = session.Device().MacroNames();
   context.out << "  macros:" << (names.empty() ? " none" : "") << '\n';
   for (size_t i = 0; i < names.size(); ++i) context.out << "    " << i << ' ' << names[i] << '\n';
   if (!macro.isNull()) PrintMacroText(context, macro);
@@ -108,6 +94,7 @@ int MacroCommand(const Context& context) {
                        : action == "export"                                           ? 4
                                                                                       : 0;
   if (arity == 0 || args.size() != arity) return context.Fail(kExitUsage, std::string("usage: ") + kUsage);
+  if (int status = CheckFeature(context, args[0], Feature::kMacros)) return status;
 
   // Everything that can be checked without the device is checked first.
   std::optional<int> index;
@@ -121,9 +108,9 @@ int MacroCommand(const Context& context) {
 
   DeviceSession session;
   if (int status = session.Open(context, args[0])) return status;
-  CBrenvikMouseDevice& mouse = *session.Mouse();
+  CBrenvikUSBDevice& device = session.Device();
   CliMessages messages(context.err);
-  MacroList macros(mouse.UserDataFolder());
+  MacroList macros(device.UserDataFolder());
   macros.Load();
   if (index && *index >= macros.Count()) {
     return context.Fail(kExitUsage, "no macro " + args[2] + " (" + std::to_string(macros.Count()) + " macros)");
@@ -135,7 +122,7 @@ int MacroCommand(const Context& context) {
   if (action == "add") {
     const MacroResult added = macros.Add(messages);
     if (added.status != MacroStatus::kDone) return Refused(context, added, subject);
-    mouse.RefreshPage();
+    device.RefreshPage();
     return FinishMacro(context, session, "adding a macro to");
   }
 
@@ -148,7 +135,7 @@ int MacroCommand(const Context& context) {
   if (action == "import") {
     const MacroResult imported = macros.Import(args[2], messages);
     if (imported.status != MacroStatus::kDone) return Refused(context, imported, subject);
-    mouse.RefreshPage();
+    device.RefreshPage();
     return FinishMacro(context, session, "importing a macro to");
   }
 
@@ -163,11 +150,11 @@ int MacroCommand(const Context& context) {
   // delete: every profile of the device, the current one among them, is
   // renumbered on disk; the current profile is then read back so the device
   // object holds the new keys before they are sent.
-  const MacroResult deleted = macros.Delete(*index, MacroDeletionProfiles(mouse), mouse.Keys(), messages);
+  const MacroResult deleted = macros.Delete(*index, MacroDeletionProfiles(device), device.Keys(), messages);
   if (deleted.status != MacroStatus::kDone) return Refused(context, deleted, subject);
-  mouse.LoadProfile();
-  mouse.RefreshPage();
-  const int written = DeviceWrite(mouse, messages);
+  device.LoadProfile();
+  device.RefreshPage();
+  const int written = DeviceWrite(device, messages);
   const int status = FinishMacro(context, session, "deleting a macro of");
   return status == kExitOk && written != 0 ? kExitDeviceError : status;
 }

@@ -79,8 +79,8 @@ int ProfileCommand(const Context& context) {
 
   DeviceSession session;
   if (int status = session.Open(context, args[0])) return status;
-  CBrenvikMouseDevice& mouse = *session.Mouse();
-  ProfileList& profiles = mouse.Profiles();
+  CBrenvikUSBDevice& device = session.Device();
+  ProfileList& profiles = device.Profiles();
   CliMessages messages(context.err);
   std::string what = "changing the profiles of";
 
@@ -110,17 +110,17 @@ int ProfileCommand(const Context& context) {
       return context.Fail(kExitUsage,
                           "no profile " + operand + " (the list has " + std::to_string(count) + ", counted from 0)");
     }
-    ActivateProfile(mouse, *index, messages);
+    ActivateProfile(device, *index, messages);
     what = "activating the profile on";
   } else if (action == "reset") {
-    ResetProfileCommand(mouse, messages);
+    ResetProfileCommand(device, messages);
     what = "resetting the profile of";
   }
 
   int status = session.Finish(context, what);
   if (!context.options.json) PrintNames(context, profiles);
   // A message during a download (macros that did not fit, a lost link)
-  // means the mouse did not get all of the profile.
+  // means the device did not get all of the profile.
   if (status == kExitOk && !messages.Shown().empty()) status = kExitDeviceError;
   return status;
 }

@@ -74,6 +74,7 @@ int RecoilCommand(const Context& context) {
   const bool reset = action == "reset" && args.size() == 3;
   const bool save = action == "save" && args.size() == 2;
   if (!shot && !reset && !save) return context.Fail(kExitUsage, kUsage);
+  if (int refused = CheckFeature(context, args[0], Feature::kRecoil)) return refused;
 
   // Every value is checked before the device is read.
   int status = kExitOk;

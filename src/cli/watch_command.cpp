@@ -16,7 +16,6 @@
 #include "core/app/ui_queue.h"
 #include "core/devices/device_manager.h"
 #include "core/devices/headless_page.h"
-#include "core/devices/mouse/mouse_device.h"
 #include "core/devices/strip_scheduler.h"
 #include "core/link/device_kind.h"
 #include "core/link/hid_monitor.h"
@@ -67,7 +66,7 @@ struct StripEntry final : StripItemView, DeviceHost {
     unreachableReported = false;
     event["event"] = "read";
     event["link"] = LinkOf(device);
-    if (auto* mouse = dynamic_cast<CBrenvikMouseDevice*>(&device)) event["result"] = mouse->LastResult();
+    event["result"] = device.LastResult();
     printer.Print(event);
   }
 

@@ -6,7 +6,10 @@
 
 #include "core/app/folders.h"
 #include "core/app/log.h"
+#include "core/devices/light_lists.h"
+#include "core/devices/preview/light_preview_thread.h"
 #include "core/devices/preview/preview_steps.h"
+#include "core/profiles/json_read.h"
 #include "core/link/device_kind.h"
 
 namespace tr40 {
@@ -86,13 +89,62 @@ void CBrenvikUSBDevice::ShowFunctionPanel(int kind) {
 }
 
 void CBrenvikUSBDevice::WithPreviewState(const std::function<void(PreviewState&)>& fn) {
+  if (runner_ != nullptr) return runner_->Update(fn);
   std::lock_guard guard(previewLock_);
   fn(preview_);
 }
 
 void CBrenvikUSBDevice::InspectPreviewState(const std::function<void(const PreviewState&)>& fn) {
+  // A read must not wake the preview thread: painting happens often.
+  if (runner_ != nullptr) return runner_->Inspect(fn);
   std::lock_guard guard(previewLock_);
   fn(preview_);
+}
+
+// ---------------------------------------------------------------- profile and page
+
+void CBrenvikUSBDevice::LoadProfileFiles() {
+  CBasicProfiledata& record = Record();
+  record.SetDefaultPath(DefaultProfilePath());
+  record.SetProfilePath(UserDataFolder() / (ProfileId + ".Json"));
+  record.SetLightConfigPath(UserDataFolder() / (LightConfigName + ".config"));
+}
+
+std::filesystem::path CBrenvikUSBDevice::GetProfileFileName() const { return Record().GetProfilePath(); }
+
+void CBrenvikUSBDevice::SaveProfile() { Record().Save(); }
+
+void CBrenvikUSBDevice::CopyDefaultSectionIntoProfile() {
+  LoadProfileFiles();
+  CBasicProfiledata& record = Record();
+  const Json::Value defaults = JsonFile().ReadJson(record.GetDefaultPath());
+  record.WriteSection(json::ElementOf(defaults, "Device", record.GetDeviceIndex()), record.GetProfilePath());
+}
+
+void CBrenvikUSBDevice::PreparePage() {
+  WithPreviewState([](PreviewState& state) {
+    for (LedColor& led : state.ledColors) led = {0xFF, 0xFF, 0xFF, 0xFF};
+  });
+  profiles_.SetPanelKind(Kind);
+  profiles_.SetFolders(UserDataFolder(), DefaultProfilePath());
+  profiles_.LoadProfileList();
+  for (std::string_view tab : TabVisibilityFor(Kind).hidden) Page().SetVisible(tab, false);
+  for (std::string_view tab : TabVisibilityFor(Kind).shown) Page().SetVisible(tab, true);
+  ProfileId = profiles_.GetCurrentProfileId();
+  Page().SetEditorDeviceKind(Kind);
+  Page().SetEditorFolders(UserDataFolder(), DefaultDataFolder());
+}
+
+void CBrenvikUSBDevice::LoadPageLists(LightLists& lights, std::vector<std::string>& macroNames,
+                                      const std::string& macroIndex) {
+  const std::filesystem::path folder = UserDataFolder();
+  macroNames = LoadMacroNames(folder / macroIndex);
+  // The lists are indexed by the device number (0 keyboard, 1 mouse, 2 pad, 3 headset).
+  LoadLightLists(lights, DefaultDataFolder(), folder, LightConfigName, DeviceNumber);
+  // Every device kind's sliders go from 0 to 4.
+  constexpr int kLevelMax = 4;
+  Page().SetLightModes(lights.effectNames, lights.effectVisible, kLevelMax, kLevelMax);
+  Page().SetMacroNames(macroNames);
 }
 
 void CBrenvikUSBDevice::ApplySyncColor(uint32_t packed) {

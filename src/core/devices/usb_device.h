@@ -26,6 +26,9 @@
 
 namespace tr40 {
 
+class LightPreviewRunner;
+struct LightLists;
+
 // The common base of every configurable device: one object per physical
 // device for the whole run. It owns the device's two links, its identity,
 // its light state and the software light preview; the device classes
@@ -76,9 +79,11 @@ class CBrenvikUSBDevice {
   virtual void ResetPreviewState();
   virtual void ShowFunctionPanel(int kind);
   virtual int GetFunctionPanel() const { return FunctionPanelKind; }
-  virtual void LoadProfileFiles() {}
-  virtual std::filesystem::path GetProfileFileName() const { return {}; }
-  virtual void SaveProfile() {}
+  // The record's default profile, profile file and custom light list, by
+  // the current profile id.
+  virtual void LoadProfileFiles();
+  virtual std::filesystem::path GetProfileFileName() const;
+  virtual void SaveProfile();
   virtual void SetDeviceNumber(int number) { DeviceNumber = number; }
   virtual int GetDeviceNumber() const { return DeviceNumber; }
   virtual void SetLightState(const LightInfo& light);
@@ -130,6 +135,7 @@ class CBrenvikUSBDevice {
   // The device's profile list and its record of the current profile.
   ProfileList& Profiles() { return profiles_; }
   virtual CBasicProfiledata& Record() { return basicRecord_; }
+  const CBasicProfiledata& Record() const { return const_cast<CBrenvikUSBDevice*>(this)->Record(); }
   // The macro names of the device's macro list (empty without macros).
   virtual const std::vector<std::string>& MacroNames() const { return noNames_; }
   // The result of the last device transfer (1, or a failure code).
@@ -196,6 +202,22 @@ class CBrenvikUSBDevice {
 
   ProfileList profiles_;
 
+  // The preview runner that owns the preview state of a class with its own
+  // preview thread: the preview state is then read and changed through it.
+  void UsePreviewRunner(LightPreviewRunner* runner) { runner_ = runner; }
+
+  // What every page does as it is built: the LEDs white until the preview
+  // paints them, the profile list, the page tabs of the device kind, the
+  // current profile id and the editors' kind and folders.
+  void PreparePage();
+  // The lists of the page: the built-in and custom light effects of the
+  // device number and the macro names of the macro index file
+  // `macroIndex` in the user folder; both go to the page's editors.
+  void LoadPageLists(LightLists& lights, std::vector<std::string>& macroNames, const std::string& macroIndex);
+  // The default profile's section of this device, written into the current
+  // profile's file (the shipped default file itself is only read).
+  void CopyDefaultSectionIntoProfile();
+
   // A notification code from the reader of interface kind `type`, on the
   // reader's thread: post UI work to WorkForUi.
   virtual void HandleNotification(int /*type*/, uint16_t /*code*/) {}
@@ -223,6 +245,7 @@ class CBrenvikUSBDevice {
 
   WorkerThread cableReader_;
   WorkerThread receiverReader_;
+  LightPreviewRunner* runner_ = nullptr;
   CBasicProfiledata basicRecord_;
   std::vector<std::string> noNames_;
   std::vector<KeyAssignment> noKeys_;

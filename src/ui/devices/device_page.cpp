@@ -55,8 +55,15 @@ void DevicePage::Retranslate() {
 }
 
 void DevicePage::SetDeviceKind(int kind) {
+  // The write button names the device it writes to.
+  constexpr int kKeyboardKind = 1;
+  if (auto* write = view_->Controls().Find(QStringLiteral("key_butt_prosave")); write != nullptr && kind == kKeyboardKind) {
+    write->setProperty("_key_tooltip", QStringLiteral("key_butt_prosave_keyboard_tip"));
+    UiLanguage::Current().SetTextKey(write, QStringLiteral("key_butt_prosave_keyboard"));
+    UiLanguage::Current().Apply(write);
+  }
   keyEditor_->SetDeviceType(kind);
-  lightEditor_->Editor().SetDeviceKind(kind);
+  lightEditor_->SetDeviceKind(kind);
 }
 
 void DevicePage::SetFolders(const std::filesystem::path& userFolder, const std::filesystem::path& defaultFolder) {

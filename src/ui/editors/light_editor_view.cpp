@@ -4,13 +4,14 @@
 #include <QListView>
 #include <QSlider>
 
+#include "core/editors/light_layout.h"
 #include "ui/lib/notify_bridge.h"
 #include "ui/lib/qt_page_view.h"
 #include "ui/lib/ui_language.h"
 
 namespace tr40::ui {
 
-LightEditorView::LightEditorView(QtPageView& page) : editor_(page) {
+LightEditorView::LightEditorView(QtPageView& page) : editor_(page), page_(page) {
   ControlTree& controls = page.Controls();
   if (controls.Find(QStringLiteral("light_combo_modeSelect")) == nullptr) return;
   modes_ = controls.Require<QComboBox>(QStringLiteral("light_combo_modeSelect"));
@@ -43,6 +44,30 @@ void LightEditorView::SetLightModes(const std::vector<std::string>& names, const
     if (slider == nullptr) continue;
     ProgramChange quiet(slider);
     slider->setRange(0, slider == brightness_ ? brightnessMax : speedMax);
+  }
+}
+
+void LightEditorView::SetDeviceKind(int kind) {
+  editor_.SetDeviceKind(kind);
+  if (kind != light_kind::kKeyboard || keyboardLists_) return;
+  keyboardLists_ = true;
+  struct List {
+    const char* combo;
+    const char* keyPrefix;
+    int count;
+  };
+  // Item n of each list is the value n the light state keeps.
+  for (const List& list : {List{"light_combo_ZZCCmodeSelect", "light_fixed_colour_", 4},
+                           List{"light_combo_custommodeSelect", "light_custom_group_", 5},
+                           List{"light_combo_audiomodeSelect", "light_audio_mode_", 7}}) {
+    auto* combo = page_.Controls().Find<QComboBox>(QString::fromLatin1(list.combo));
+    if (combo == nullptr) continue;
+    ProgramChange quiet(combo);
+    combo->clear();
+    for (int i = 0; i < list.count; ++i) {
+      combo->addItem(QString());
+      UiLanguage::Current().SetItemKey(combo, i, QString::fromLatin1(list.keyPrefix) + QString::number(i));
+    }
   }
 }
 

@@ -24,14 +24,19 @@ class LightEditorView {
   // the mode; the sliders' maxima.
   void SetLightModes(const std::vector<std::string>& names, const std::vector<bool>& visible, int brightnessMax,
                      int speedMax);
+  // The device kind: the keyboard's lists (fixed colours, custom colour
+  // groups, music visualisers) get their entries.
+  void SetDeviceKind(int kind);
   LightEditor& Editor() { return editor_; }
 
  private:
   LightEditor editor_;
+  QtPageView& page_;
   QComboBox* modes_ = nullptr;
   std::vector<std::string> names_;  // the mode list shown
   QSlider* brightness_ = nullptr;
   QSlider* speed_ = nullptr;
+  bool keyboardLists_ = false;
 };
 
 }  // namespace tr40::ui

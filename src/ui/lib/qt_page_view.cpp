@@ -36,7 +36,14 @@ void QtPageView::SetSelected(std::string_view name, bool selected) {
   auto* button = qobject_cast<QAbstractButton*>(Find(name));
   if (button == nullptr) return;
   ProgramChange quiet(button);
-  button->setChecked(selected);
+  if (!selected && button->isChecked() && button->autoExclusive()) {
+    // Qt keeps the chosen option of a group checked; the model may choose none.
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(true);
+  } else {
+    button->setChecked(selected);
+  }
   // A row of the skin that holds a chosen option shows it (the current DPI stage).
   if (!button->autoExclusive() && qobject_cast<QRadioButton*>(button) == nullptr) return;
   for (QWidget* row = button->parentWidget(); row != nullptr && row != root_; row = row->parentWidget()) {
@@ -67,7 +74,11 @@ bool QtPageView::IsEnabled(std::string_view name) const {
 }
 
 void QtPageView::SetVisible(std::string_view name, bool visible) {
-  if (QWidget* widget = Find(name)) widget->setVisible(visible);
+  QWidget* widget = Find(name);
+  if (widget == nullptr) return;
+  // A control the skin leaves out stays hidden, whatever the model shows.
+  if (visible && widget->property("omitted").toBool()) return;
+  widget->setVisible(visible);
 }
 
 void QtPageView::SetValue(std::string_view name, int value) {
@@ -171,6 +182,18 @@ std::string QtPageView::GetUserData(std::string_view name) const {
   return combo != nullptr ? combo->currentData().toString().toStdString() : std::string();
 }
 
+void QtPageView::SetComboItems(std::string_view name, const std::vector<std::string>& items) {
+  auto* combo = qobject_cast<QComboBox*>(Find(name));
+  if (combo == nullptr) return;
+  ProgramChange quiet(combo);
+  combo->clear();
+  for (const std::string& item : items) {
+    const QString text = QString::fromStdString(item);
+    combo->addItem(text, text);
+  }
+  combo->setCurrentIndex(-1);
+}
+
 void QtPageView::SelectTab(std::string_view name, int index) { SelectIndex(name, index); }
 
 void QtPageView::ShowKeyInfo(const std::vector<std::string>& names) {
@@ -178,10 +201,17 @@ void QtPageView::ShowKeyInfo(const std::vector<std::string>& names) {
   if (list == nullptr) return;
   ProgramChange quiet(list);
   list->clear();
-  // Each row names the button and what it does now.
+  // Each row names the button and what it does now; a list whose layout
+  // gives it an empty "itemLabel" shows the model's names as they come.
+  const QVariant label = list->property("itemLabel");
   for (size_t i = 0; i < names.size(); ++i) {
+    const QString text = QString::fromStdString(names[i]);
+    if (label.isValid() && label.toString().isEmpty()) {
+      list->addItem(text);
+      continue;
+    }
     const QString button = UiLanguage::Current().Format(QStringLiteral("drawing_key_name"), static_cast<long>(i + 1));
-    list->addItem(button + QStringLiteral(": ") + QString::fromStdString(names[i]));
+    list->addItem(button + QStringLiteral(": ") + text);
   }
 }
 

@@ -53,6 +53,7 @@ class QtPageView : public PageView {
   int GetIndex(std::string_view name) const override;
   void SelectUserData(std::string_view name, std::string_view userData) override;
   std::string GetUserData(std::string_view name) const override;
+  void SetComboItems(std::string_view name, const std::vector<std::string>& items) override;
   void SelectTab(std::string_view name, int index) override;
   void ShowKeyInfo(const std::vector<std::string>& names) override;
   void ShowLightState(const LightInfo& light) override;

@@ -10,6 +10,8 @@
 #include "ui/shell/colour_picker.h"
 #include "ui/shell/desktop_settings.h"
 #include "ui/shell/editor_commands.h"
+#include "ui/shell/headset_commands.h"
+#include "ui/shell/keyboard_commands.h"
 #include "ui/shell/device_strip_item.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/message_box.h"
@@ -22,7 +24,10 @@ constexpr int kRows = static_cast<int>(kStripRowCount);
 
 void EventRouter::Route(const Notification& note) {
   if (note.sender.isNull()) return;
+  // The keyboard's own controls come first: a key click paints in its custom colours.
+  if (KeyboardCommands(window_).Route(note)) return;
   if (window_.Editors().Route(note)) return;
+  if (HeadsetCommands(window_).Route(note)) return;
   const QString& event = note.event;
   if (event == QLatin1String("click")) return OnClick(note);
   if (event == QLatin1String("selectchanged")) return OnSelectChanged(note);

@@ -61,7 +61,7 @@ void CBrenvikRA6533Device::RefreshPage() {
   audio_.RefreshPage();
 }
 
-void CBrenvikRA6533Device::SaveProfile() { record_.Save(); }
+void CBrenvikRA6533Device::SaveProfile() { CBrenvikUSBDevice::SaveProfile(); }
 
 void CBrenvikRA6533Device::ReportAudioFailure(std::string_view text) {
   lastFailure_ = std::string(text);

@@ -7,6 +7,7 @@
 #include "core/devices/keyboard/keyboard_light_images.h"
 #include "core/devices/preview/keyboard_preview_runner.h"
 #include "core/devices/preview/light_tables.h"
+#include "core/devices/macro_download.h"
 #include "core/devices/remembered_slot_map.h"
 #include "core/editors/key_function_names.h"
 #include "core/editors/macro_file.h"
@@ -51,18 +52,13 @@ CBrenvikKeyboardDevice::CBrenvikKeyboardDevice(HidBackend* backend)
       SharedKeyboardCounters(),
       PreviewDeviceHooks{[this] { return ConfigLink.IsOpen != 0; }, [this] { return ConfigLink.SameMode != 0; }});
   preview_->RestartPreview();
+  UsePreviewRunner(preview_.get());
   record_.SetDeviceIndex(0);
 }
 
 CBrenvikKeyboardDevice::~CBrenvikKeyboardDevice() {
   preview_->Stop();
   StopAllSync();
-}
-
-void CBrenvikKeyboardDevice::WithPreviewState(const std::function<void(PreviewState&)>& fn) { preview_->Update(fn); }
-
-void CBrenvikKeyboardDevice::InspectPreviewState(const std::function<void(const PreviewState&)>& fn) {
-  preview_->Inspect(fn);
 }
 
 size_t CBrenvikKeyboardDevice::MacroCount() const {
@@ -76,29 +72,14 @@ size_t CBrenvikKeyboardDevice::MacroCount() const {
 void CBrenvikKeyboardDevice::InitPage() { BuildPage(); }
 
 void CBrenvikKeyboardDevice::BuildPage() {
-  WithPreviewState([](PreviewState& state) {
-    for (LedColor& led : state.ledColors) led = {0xFF, 0xFF, 0xFF, 0xFF};
-  });
-  profiles_.SetPanelKind(Kind);
-  profiles_.SetFolders(UserDataFolder(), DefaultProfilePath());
-  profiles_.LoadProfileList();
-  for (std::string_view tab : TabVisibilityFor(Kind).hidden) Page().SetVisible(tab, false);
-  for (std::string_view tab : TabVisibilityFor(Kind).shown) Page().SetVisible(tab, true);
+  PreparePage();
   Page().SelectTab("device_page_tabs", 2);
   ShowFunctionPanel(2);
-  ProfileId = profiles_.GetCurrentProfileId();
-  Page().SetEditorDeviceKind(Kind);
-  Page().SetEditorFolders(UserDataFolder(), DefaultDataFolder());
   LoadLightAndMacroLists();
 }
 
 void CBrenvikKeyboardDevice::LoadLightAndMacroLists() {
-  const std::filesystem::path folder = UserDataFolder();
-  macroNames_ = LoadMacroNames(folder / MacroIndexFile::kFileName);
-  LoadLightLists(lights_, DefaultDataFolder(), folder, LightConfigName, DeviceNumber);
-  constexpr int kLevelMax = 4;
-  Page().SetLightModes(lights_.effectNames, lights_.effectVisible, kLevelMax, kLevelMax);
-  Page().SetMacroNames(macroNames_);
+  LoadPageLists(lights_, macroNames_, MacroIndexFile::kFileName);
 }
 
 // ---------------------------------------------------------------- reading
@@ -172,6 +153,9 @@ int CBrenvikKeyboardDevice::ReadSettings() {
   record_.SetKeyboardSettings(settings_);
   record_.Save();
   CBrenvikUSBDevice::SetLightState(light);
+  if (light.customGroup < CKeyboardProfiledata::kCustomGroups) editorGroup_ = light.customGroup;
+  // The keyboard chose its custom colours itself: its groups come first.
+  if (light.mode == kCustomColourEffect) ReadCustomGroups();
   if (light.mode != before || light.mode == kCustomColourEffect) ApplyProfileState();
   return reading.activeBank;
 }
@@ -206,16 +190,6 @@ void CBrenvikKeyboardDevice::ReadBattery() {
 
 // ---------------------------------------------------------------- profile
 
-void CBrenvikKeyboardDevice::LoadProfileFiles() {
-  record_.SetDefaultPath(DefaultProfilePath());
-  record_.SetProfilePath(UserDataFolder() / (ProfileId + ".Json"));
-  record_.SetLightConfigPath(UserDataFolder() / (LightConfigName + ".config"));
-}
-
-std::filesystem::path CBrenvikKeyboardDevice::GetProfileFileName() const { return record_.GetProfilePath(); }
-
-void CBrenvikKeyboardDevice::SaveProfile() { record_.Save(); }
-
 int CBrenvikKeyboardDevice::LoadProfile() {
   LoadProfileFiles();
   record_.LoadSection(record_.GetProfilePath());
@@ -227,9 +201,7 @@ int CBrenvikKeyboardDevice::LoadProfile() {
 }
 
 void CBrenvikKeyboardDevice::ReloadProfile() {
-  LoadProfileFiles();
-  const Json::Value defaults = JsonFile().ReadJson(record_.GetDefaultPath());
-  record_.WriteSection(json::ElementOf(defaults, "Device", record_.GetDeviceIndex()), record_.GetProfilePath());
+  CopyDefaultSectionIntoProfile();
   LoadProfile();
   SaveProfile();
   RefreshPage();
@@ -237,14 +209,17 @@ void CBrenvikKeyboardDevice::ReloadProfile() {
 
 int CBrenvikKeyboardDevice::ApplyProfileState() {
   const LightInfo light = record_.GetLightInfo();
+  // The lighting editor shows the group the light state names.
+  if (light.customGroup < CKeyboardProfiledata::kCustomGroups) editorGroup_ = light.customGroup;
   preview_->SetAudioLight(record_.GetAudioLight());
   {
     std::lock_guard list(ListLock);
     std::lock_guard steps(PreviewLock);
     preview_->ApplyProfileLight(light, record_.GetLightList(), record_.GetCustomEffect());
   }
-  // The custom colours start again each time they are applied.
-  if (light.mode == kCustomColourEffect) EnterCustomColours();
+  // The custom colours start again each time they are applied: the
+  // profile's colours go to the keyboard.
+  if (light.mode == kCustomColourEffect) EnterCustomColours(false);
   return 1;
 }
 
@@ -270,10 +245,15 @@ void CBrenvikKeyboardDevice::OnAudioLightChanged(const AudioLightInfo& audio) {
 // ---------------------------------------------------------------- page
 
 void CBrenvikKeyboardDevice::RebuildKeyInfo() {
+  // One row per key of this keyboard: the key, then what it does now.
   std::vector<std::string> names;
-  names.reserve(keys_.size());
   const auto translate = [this](std::string_view key) { return Page().Translate(key); };
-  for (const KeyAssignment& key : keys_) names.push_back(KeyFunctionDisplayName(key.current.function, translate));
+  for (size_t key = 0; key < keys_.size() && key < kKeyboardTableKeys; ++key) {
+    if (key >= slotMap_.size() || slotMap_[key] == kNoKeySlot) continue;
+    const KeyAssignment& k = keys_[key];
+    names.push_back(KeyFunctionDisplayName(k.defaults.function, translate) + ": " +
+                    KeyFunctionDisplayName(k.current.function, translate));
+  }
   Page().ShowKeyInfo(names);
 }
 
@@ -322,14 +302,7 @@ void CBrenvikKeyboardDevice::ApplyKeyFunction(int index, const KeyAssignment& ed
 
 bool CBrenvikKeyboardDevice::PurgeMissingMacros() {
   LoadLightAndMacroLists();
-  const size_t macros = macroNames_.size();
-  bool changed = false;
-  for (KeyAssignment& key : keys_) {
-    if (IsMacroKind(key.current.function.kind) && key.current.function.param1 >= macros) {
-      key.current = key.defaults;
-      changed = true;
-    }
-  }
+  const bool changed = ResetKeysOfMissingMacros(keys_, macroNames_.size());
   if (changed) {
     record_.SetKeyList(keys_);
     RebuildKeyInfo();
@@ -411,39 +384,32 @@ int CBrenvikKeyboardDevice::WriteKeyTable(int bank, std::vector<KeyAssignment> k
   const std::vector<uint8_t> table = BuildKeyTable(keyTable_, slots, tableKeys, slotMap_, MacroCount());
   Track(ConfigLink.BeginTransfer());
   if (!ConfigLink.SetBlockSize(slots * static_cast<int>(kKeySlotBytes))) return 0;
-  Track(ConfigLink.WriteConfigBlock(table, bank));
+  const ResultCode written = Track(ConfigLink.WriteConfigBlock(table, bank));
   Track(ConfigLink.EndTransfer(1));
+  // A refused table is what the caller must hear about, not the closing frame.
+  if (written != result::kSuccess) return Track(written), 0;
   return 1;
 }
 
 int CBrenvikKeyboardDevice::WriteKeys(int bank) { return WriteKeyTable(bank, keys_); }
 
 int CBrenvikKeyboardDevice::WriteMacros(const std::vector<int>& numbers) {
-  macroProblem_ = MacroProblem{};
   if (ConfigLink.IsOpen != 0) {
     DeviceHeader header;
     if (Track(ConfigLink.ReadDeviceHeader(header.bytes)) == result::kSuccess) header_ = header;
   }
-  const std::filesystem::path folder = UserDataFolder();
-  MacroIndexFile index;
-  if (!index.Load(folder / MacroIndexFile::kFileName) || numbers.empty()) return 0;
-  std::vector<ImageEntry> macros;
-  for (int number : numbers) {
-    ImageEntry entry;
-    if (number >= 0 && static_cast<size_t>(number) < index.entries.size()) {
-      for (const MacroEvent& event : ReadMacroEvents(folder, index.entries[static_cast<size_t>(number)].guid)) {
-        entry.push_back(MacroStep::FromEvent(event).bytes);
-      }
-    }
-    macros.push_back(std::move(entry));
-  }
-  const MacroImagePlan plan = PlanMacroImage(macros, header_.MacroCapacity(), kNoMacroEventLimit);
-  macroProblem_ = MacroProblem{plan.status, plan.count, -1, {}};
+  // The keyboard has no per-macro step limit; its memory is the limit.
+  const std::optional<MacroImagePlan> planned =
+      PlanMacroDownload(UserDataFolder(), numbers, header_.MacroCapacity(), kNoMacroEventLimit, macroProblem_);
+  if (!planned) return 0;
+  const MacroImagePlan& plan = *planned;
   if (!plan.Fits()) return static_cast<int>(plan.count);
   if (ConfigLink.IsOpen == 0) return -1;
   Track(ConfigLink.BeginTransfer());
-  Track(ConfigLink.WriteMacroData(plan.image));
+  const ResultCode written = Track(ConfigLink.WriteMacroData(plan.image));
   Track(ConfigLink.EndTransfer(1));
+  // Macros the keyboard refused must not be named by the keys sent after them.
+  if (written != result::kSuccess) return Track(written), -1;
   return 0;
 }
 
@@ -517,8 +483,8 @@ int CBrenvikKeyboardDevice::WriteCustomGroup() {
   return 1;
 }
 
-void CBrenvikKeyboardDevice::EnterCustomColours() {
-  ReadCustomGroups();
+void CBrenvikKeyboardDevice::EnterCustomColours(bool fromKeyboard) {
+  if (fromKeyboard) ReadCustomGroups();
   LoadGroupIntoPreview(record_.GetLightInfo().customGroup);
   WriteCustomGroup();
 }

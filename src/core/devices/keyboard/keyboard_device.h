@@ -57,9 +57,6 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   int WriteMacros(const std::vector<int>& numbers) override;
   int WriteSettings(int bank, int activeBank, int flag = 0, int value1 = 0, int value2 = 0) override;
   void LoadLightAndMacroLists() override;
-  void LoadProfileFiles() override;
-  std::filesystem::path GetProfileFileName() const override;
-  void SaveProfile() override;
   void SetLightState(const LightInfo& light) override;
   void SelectKey(int index) override;
   void FeedAudioSpectrum(const int* levels, int count) override;
@@ -129,8 +126,6 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
  protected:
   void HandleNotification(int type, uint16_t code) override;
   std::string SyncStopText() const override { return "MS 设备同步线程设定退出"; }
-  void WithPreviewState(const std::function<void(PreviewState&)>& fn) override;
-  void InspectPreviewState(const std::function<void(const PreviewState&)>& fn) override;
 
  private:
   size_t MacroCount() const;
@@ -144,8 +139,9 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   std::vector<KeyAssignment> TableKeys(const std::vector<KeyAssignment>& keys) const;
   bool Paused() const;
   void PauseWrites();
-  // Entering the custom colour effect: groups read, the current one shown and written.
-  void EnterCustomColours();
+  // Entering the custom colour effect: the current group shown and written
+  // (after reading the keyboard's groups into the record when fromKeyboard).
+  void EnterCustomColours(bool fromKeyboard);
 
   CKeyboardProfiledata record_;
   DeviceHeader header_;

@@ -6,6 +6,7 @@
 #include "core/app/log.h"
 #include "core/devices/mouse/macro_image.h"
 #include "core/devices/preview/light_preview_thread.h"
+#include "core/devices/macro_download.h"
 #include "core/devices/remembered_slot_map.h"
 #include "core/editors/key_function_names.h"
 #include "core/editors/macro_file.h"
@@ -39,19 +40,13 @@ CBrenvikMouseDevice::CBrenvikMouseDevice(HidBackend* backend) : CBrenvikUSBDevic
       MouseClassCounters(),
       PreviewDeviceHooks{[this] { return ConfigLink.IsOpen != 0; }, [this] { return ConfigLink.SameMode != 0; }});
   preview_->RestartPreview();
+  UsePreviewRunner(preview_.get());
   record_.SetDeviceIndex(0);
 }
 
 CBrenvikMouseDevice::~CBrenvikMouseDevice() {
   preview_->Stop();
   StopAllSync();
-}
-
-void CBrenvikMouseDevice::WithPreviewState(const std::function<void(PreviewState&)>& fn) { preview_->Update(fn); }
-
-void CBrenvikMouseDevice::InspectPreviewState(const std::function<void(const PreviewState&)>& fn) {
-  // A read must not wake the preview thread: painting happens often.
-  preview_->Inspect(fn);
 }
 
 // ---------------------------------------------------------------- guards
@@ -68,20 +63,9 @@ void CBrenvikMouseDevice::InitPage() { BuildPage(); }
 
 void CBrenvikMouseDevice::BuildPage() {
   controls_.SetPage(Page());
-  // The LEDs start white and opaque until the preview paints them.
-  WithPreviewState([](PreviewState& state) {
-    for (LedColor& led : state.ledColors) led = {0xFF, 0xFF, 0xFF, 0xFF};
-  });
-  profiles_.SetPanelKind(Kind);
-  profiles_.SetFolders(UserDataFolder(), DefaultProfilePath());
-  profiles_.LoadProfileList();
-  for (std::string_view tab : TabVisibilityFor(Kind).hidden) Page().SetVisible(tab, false);
-  for (std::string_view tab : TabVisibilityFor(Kind).shown) Page().SetVisible(tab, true);
+  PreparePage();
   Page().SelectTab("device_page_tabs", 2);
   ShowFunctionPanel(2);
-  ProfileId = profiles_.GetCurrentProfileId();
-  Page().SetEditorDeviceKind(Kind);
-  Page().SetEditorFolders(UserDataFolder(), DefaultDataFolder());
   LoadLightAndMacroLists();
 }
 
@@ -262,16 +246,6 @@ int CBrenvikMouseDevice::GetSleepMinutes() {
 
 // ---------------------------------------------------------------- profile
 
-void CBrenvikMouseDevice::LoadProfileFiles() {
-  record_.SetDefaultPath(DefaultProfilePath());
-  record_.SetProfilePath(UserDataFolder() / (ProfileId + ".Json"));
-  record_.SetLightConfigPath(UserDataFolder() / (LightConfigName + ".config"));
-}
-
-std::filesystem::path CBrenvikMouseDevice::GetProfileFileName() const { return record_.GetProfilePath(); }
-
-void CBrenvikMouseDevice::SaveProfile() { record_.Save(); }
-
 int CBrenvikMouseDevice::LoadProfile() {
   LoadProfileFiles();
   record_.LoadSection(record_.GetProfilePath());
@@ -284,11 +258,7 @@ int CBrenvikMouseDevice::LoadProfile() {
 }
 
 void CBrenvikMouseDevice::ReloadProfile() {
-  LoadProfileFiles();
-  // The default section goes into the current profile's file; the shipped
-  // default file itself is only read.
-  const Json::Value defaults = JsonFile().ReadJson(record_.GetDefaultPath());
-  record_.WriteSection(json::ElementOf(defaults, "Device", record_.GetDeviceIndex()), record_.GetProfilePath());
+  CopyDefaultSectionIntoProfile();
   record_.LoadSection(record_.GetProfilePath());
   record_.LoadLightConfig(record_.GetLightConfigPath());
   keys_ = record_.GetKeyList();
@@ -339,26 +309,12 @@ bool CBrenvikMouseDevice::OffersEffect(int mode) const {
 }
 
 void CBrenvikMouseDevice::LoadLightAndMacroLists() {
-  const std::filesystem::path folder = UserDataFolder();
-  macroNames_ = LoadMacroNames(folder / MacroIndexFile::kFileName);
-  // The lists are indexed by the device number: the mouse is device 1.
-  LoadLightLists(lights_, DefaultDataFolder(), folder, LightConfigName, DeviceNumber);
-  // Every device kind's sliders go from 0 to 4.
-  constexpr int kLevelMax = 4;
-  Page().SetLightModes(lights_.effectNames, lights_.effectVisible, kLevelMax, kLevelMax);
-  Page().SetMacroNames(macroNames_);
+  LoadPageLists(lights_, macroNames_, MacroIndexFile::kFileName);
 }
 
 bool CBrenvikMouseDevice::PurgeMissingMacros() {
   LoadLightAndMacroLists();
-  const size_t macros = macroNames_.size();
-  bool changed = false;
-  for (KeyAssignment& key : keys_) {
-    if (IsMacroKind(key.current.function.kind) && key.current.function.param1 >= macros) {
-      key.current = key.defaults;
-      changed = true;
-    }
-  }
+  const bool changed = ResetKeysOfMissingMacros(keys_, macroNames_.size());
   if (changed) {
     record_.SetKeyList(keys_);
     RebuildKeyInfo();
@@ -463,9 +419,11 @@ int CBrenvikMouseDevice::WriteKeyTable(int bank, std::vector<KeyAssignment> keys
   if (!Guarded()) return 0;
   Track(ConfigLink.BeginTransfer());
   if (!ConfigLink.SetBlockSize(slots * static_cast<int>(kKeySlotBytes))) return 0;
-  Track(ConfigLink.WriteConfigBlock(table, bank));
+  const ResultCode written = Track(ConfigLink.WriteConfigBlock(table, bank));
   if (!Guarded()) return 0;
   Track(ConfigLink.EndTransfer(1));
+  // A refused table is what the caller must hear about, not the closing frame.
+  if (written != result::kSuccess) return Track(written), 0;
   return 1;
 }
 
@@ -478,39 +436,20 @@ int CBrenvikMouseDevice::WriteMacros(const std::vector<int>& numbers) {
     DeviceHeader header;
     if (Track(ConfigLink.ReadDeviceHeader(header.bytes)) == result::kSuccess) header_ = header;
   }
-  const std::filesystem::path folder = UserDataFolder();
-  MacroIndexFile index;
-  if (!index.Load(folder / MacroIndexFile::kFileName) || numbers.empty()) return 0;
-
-  std::vector<ImageEntry> macros;
-  for (int number : numbers) {
-    ImageEntry entry;
-    if (number >= 0 && static_cast<size_t>(number) < index.entries.size()) {
-      for (const MacroEvent& event : ReadMacroEvents(folder, index.entries[static_cast<size_t>(number)].guid)) {
-        entry.push_back(MacroStep::FromEvent(event).bytes);
-      }
-    }
-    macros.push_back(std::move(entry));
-  }
-  const MacroImagePlan plan = PlanMacroImage(macros, header_.MacroCapacity());
-  macroProblem_ = MacroProblem{plan.status, plan.count, -1, {}};
-  if (plan.status == MacroImagePlan::Status::kTooManyEvents) {
-    for (size_t i = 0; i < macros.size(); ++i) {
-      if (macros[i].size() == plan.count) {
-        macroProblem_.macro = numbers[i];
-        macroProblem_.name = index.entries[static_cast<size_t>(numbers[i])].name;
-        break;
-      }
-    }
-  }
+  const std::optional<MacroImagePlan> planned =
+      PlanMacroDownload(UserDataFolder(), numbers, header_.MacroCapacity(), kMaxMacroEvents, macroProblem_);
+  if (!planned) return 0;
+  const MacroImagePlan& plan = *planned;
   if (!plan.Fits()) return static_cast<int>(plan.count);
 
   if (!Guarded()) return -1;
   Track(ConfigLink.BeginTransfer());
   if (!Guarded()) return -1;
-  Track(ConfigLink.WriteMacroData(plan.image));
+  const ResultCode written = Track(ConfigLink.WriteMacroData(plan.image));
   if (!Guarded()) return -1;
   Track(ConfigLink.EndTransfer(1));
+  // Macros the device refused must not be named by the keys sent after them.
+  if (written != result::kSuccess) return Track(written), -1;
   return 0;
 }
 

@@ -49,9 +49,6 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   int WriteSettings(int bank, int activeBank, int flag = 0, int value1 = 0, int value2 = 0) override;
   void LoadLightAndMacroLists() override;
   void ShowFunctionPanel(int kind) override;
-  void LoadProfileFiles() override;
-  std::filesystem::path GetProfileFileName() const override;
-  void SaveProfile() override;
   void SetDeviceNumber(int number) override;
   void SetLightState(const LightInfo& light) override;
   void SelectKey(int index) override;
@@ -144,9 +141,6 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
  protected:
   void HandleNotification(int type, uint16_t code) override;
   std::string SyncStopText() const override { return "MS 设备同步线程设定退出"; }
-  // The preview thread owns the preview state.
-  void WithPreviewState(const std::function<void(PreviewState&)>& fn) override;
-  void InspectPreviewState(const std::function<void(const PreviewState&)>& fn) override;
 
  private:
   size_t MacroCount() const;

@@ -32,6 +32,7 @@ CBrenvikMousePadDevice::CBrenvikMousePadDevice(HidBackend* backend, std::unique_
       PreviewDeviceHooks{[this] { return ConfigLink.IsOpen != 0; }, [this] { return ConfigLink.SameMode != 0; }},
       nullptr, "MS灯光线程设定退出");
   preview_->RestartPreview();
+  UsePreviewRunner(preview_.get());
   record_.SetDeviceIndex(0);
 }
 
@@ -40,37 +41,18 @@ CBrenvikMousePadDevice::~CBrenvikMousePadDevice() {
   StopAllSync();
 }
 
-void CBrenvikMousePadDevice::WithPreviewState(const std::function<void(PreviewState&)>& fn) { preview_->Update(fn); }
-
-void CBrenvikMousePadDevice::InspectPreviewState(const std::function<void(const PreviewState&)>& fn) {
-  preview_->Inspect(fn);
-}
-
 // ---------------------------------------------------------------- page set-up
 
 void CBrenvikMousePadDevice::InitPage() { BuildPage(); }
 
 void CBrenvikMousePadDevice::BuildPage() {
-  WithPreviewState([](PreviewState& state) {
-    for (LedColor& led : state.ledColors) led = {0xFF, 0xFF, 0xFF, 0xFF};
-  });
-  profiles_.SetPanelKind(Kind);
-  profiles_.SetFolders(UserDataFolder(), DefaultProfilePath());
-  profiles_.LoadProfileList();
-  for (std::string_view tab : TabVisibilityFor(Kind).hidden) Page().SetVisible(tab, false);
-  for (std::string_view tab : TabVisibilityFor(Kind).shown) Page().SetVisible(tab, true);
-  ProfileId = profiles_.GetCurrentProfileId();
-  Page().SetEditorDeviceKind(Kind);
-  Page().SetEditorFolders(UserDataFolder(), DefaultDataFolder());
+  PreparePage();
   LoadLightAndMacroLists();
 }
 
 void CBrenvikMousePadDevice::LoadLightAndMacroLists() {
-  const std::filesystem::path folder = UserDataFolder();
-  macroNames_ = LoadMacroNames(folder / kPadMacroIndex);
-  LoadLightLists(lights_, DefaultDataFolder(), folder, LightConfigName, DeviceNumber);
-  constexpr int kLevelMax = 4;
-  Page().SetLightModes(lights_.effectNames, lights_.effectVisible, kLevelMax, kLevelMax);
+  // The pad's macro names come from a list of its own.
+  LoadPageLists(lights_, macroNames_, kPadMacroIndex);
 }
 
 void CBrenvikMousePadDevice::RefreshPage() {
@@ -115,16 +97,6 @@ void CBrenvikMousePadDevice::Resync() {
 
 // ---------------------------------------------------------------- profile
 
-void CBrenvikMousePadDevice::LoadProfileFiles() {
-  record_.SetDefaultPath(DefaultProfilePath());
-  record_.SetProfilePath(UserDataFolder() / (ProfileId + ".Json"));
-  record_.SetLightConfigPath(UserDataFolder() / (LightConfigName + ".config"));
-}
-
-std::filesystem::path CBrenvikMousePadDevice::GetProfileFileName() const { return record_.GetProfilePath(); }
-
-void CBrenvikMousePadDevice::SaveProfile() { record_.Save(); }
-
 int CBrenvikMousePadDevice::LoadProfile() {
   LoadProfileFiles();
   record_.LoadSection(record_.GetProfilePath());
@@ -134,9 +106,7 @@ int CBrenvikMousePadDevice::LoadProfile() {
 }
 
 void CBrenvikMousePadDevice::ReloadProfile() {
-  LoadProfileFiles();
-  const Json::Value defaults = JsonFile().ReadJson(record_.GetDefaultPath());
-  record_.WriteSection(json::ElementOf(defaults, "Device", record_.GetDeviceIndex()), record_.GetProfilePath());
+  CopyDefaultSectionIntoProfile();
   LoadProfile();
   SaveProfile();
   RefreshPage();

@@ -34,9 +34,6 @@ class CBrenvikMousePadDevice : public CBrenvikUSBDevice {
   void ReloadProfile() override;
   int WriteSettings(int bank, int activeBank, int flag = 0, int value1 = 0, int value2 = 0) override;
   void LoadLightAndMacroLists() override;
-  void LoadProfileFiles() override;
-  std::filesystem::path GetProfileFileName() const override;
-  void SaveProfile() override;
   void SetLightState(const LightInfo& light) override;
   CBasicProfiledata& Record() override { return record_; }
   const std::vector<std::string>& MacroNames() const override { return macroNames_; }
@@ -63,8 +60,6 @@ class CBrenvikMousePadDevice : public CBrenvikUSBDevice {
   // For the headset: the same lighting with its own record and preview.
   CBrenvikMousePadDevice(HidBackend* backend, std::unique_ptr<CBasicProfiledata> record);
   void HandleNotification(int type, uint16_t code) override;
-  void WithPreviewState(const std::function<void(PreviewState&)>& fn) override;
-  void InspectPreviewState(const std::function<void(const PreviewState&)>& fn) override;
   // The mirror takes the record's light state and the preview restarts.
   void ApplyLight();
 

@@ -121,14 +121,23 @@ TEST_F(KeyboardDeviceTest, MusicEffectAnnouncesItselfAndStreamsPremultipliedFram
   EXPECT_EQ(keyboard->FramesSent(), 2u);
 }
 
-TEST_F(KeyboardDeviceTest, CustomColourGroupsAreReadSelectedPaintedAndFilled) {
-  Poke(sim::Region::Indexed, 2 * 512, {9, 8, 7});  // group 2, LED 0 (key 0)
+TEST_F(KeyboardDeviceTest, CustomColourGroupsFollowTheProfileAndTheKeyboard) {
   auto keyboard = Keyboard();
   keyboard->ReadAll();
-  keyboard->SelectCustomGroup(2);
-  ChangeLight(*keyboard, CBrenvikKeyboardDevice::kCustomColourEffect, 2);
+  // Chosen on the page, the profile's group goes to the keyboard (the
+  // default profile's group 3 is blue).
+  ChangeLight(*keyboard, CBrenvikKeyboardDevice::kCustomColourEffect, 3);
+  EXPECT_EQ(keyboard->EditorGroup(), 3);
+  EXPECT_EQ(Bytes(sim::Region::Indexed, 3 * 512, 3), (std::vector<uint8_t>{0, 0, 255}));
+
+  // Chosen on the keyboard, the keyboard's groups come into the profile.
+  Poke(sim::Region::Indexed, 2 * 512, {9, 8, 7});  // group 2, LED 0 (key 0)
+  Poke(sim::Region::Memory, 1, {CBrenvikKeyboardDevice::kCustomColourEffect});
+  Poke(sim::Region::Memory, 25, {2});
+  keyboard->Resync();
   const std::vector<KeyColor> group = keyboard->Record().GetCustomKeyColors(2, 170);
   EXPECT_EQ((std::array<uint8_t, 3>{group[0].red, group[0].green, group[0].blue}), (std::array<uint8_t, 3>{9, 8, 7}));
+  EXPECT_EQ(keyboard->EditorGroup(), 2);
 
   keyboard->SelectCustomGroup(3);
   keyboard->PaintCustomKey(5, std::array<uint8_t, 3>{1, 2, 3});
@@ -139,6 +148,16 @@ TEST_F(KeyboardDeviceTest, CustomColourGroupsAreReadSelectedPaintedAndFilled) {
   keyboard->FillCustomGroup(false);
   EXPECT_EQ(Bytes(sim::Region::Indexed, 3 * 512 + 15, 3), (std::vector<uint8_t>{0, 0, 0}));
   EXPECT_EQ(keyboard->Record().GetCustomKeyColors(3, 170)[5].green, 0);
+}
+
+TEST_F(KeyboardDeviceTest, ARefusedKeyTableIsReportedNotTheClosingFrame) {
+  auto keyboard = Keyboard();
+  keyboard->ReadAll();
+  sim::Faults faults;
+  faults.refuse[command::kWriteConfigBlock] = 0xFF;
+  simulator_.SetFaults(0, faults);
+  EXPECT_EQ(keyboard->WriteKeys(0), 0);
+  EXPECT_NE(keyboard->LastResult(), result::kSuccess);
 }
 
 TEST_F(KeyboardDeviceTest, KeyTableTakesOnlyTheKeysItCanHold) {
