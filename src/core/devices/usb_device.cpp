@@ -7,6 +7,7 @@
 #include "core/app/folders.h"
 #include "core/app/log.h"
 #include "core/devices/light_lists.h"
+#include "core/editors/macro_file.h"
 #include "core/devices/preview/light_preview_thread.h"
 #include "core/devices/preview/preview_steps.h"
 #include "core/profiles/json_read.h"
@@ -99,6 +100,16 @@ void CBrenvikUSBDevice::InspectPreviewState(const std::function<void(const Previ
   if (runner_ != nullptr) return runner_->Inspect(fn);
   std::lock_guard guard(previewLock_);
   fn(preview_);
+}
+
+PreviewDeviceHooks CBrenvikUSBDevice::PreviewHooks() {
+  return PreviewDeviceHooks{[this] { return ConfigLink.IsOpen != 0; }, [this] { return ConfigLink.SameMode != 0; }};
+}
+
+size_t CBrenvikUSBDevice::MacroCount() const {
+  MacroIndexFile index;
+  index.Load(UserDataFolder() / MacroIndexFile::kFileName);
+  return index.entries.size();
 }
 
 // ---------------------------------------------------------------- profile and page

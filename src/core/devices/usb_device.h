@@ -16,6 +16,7 @@
 #include "core/devices/headless_page.h"
 #include "core/devices/mouse/macro_image.h"
 #include "core/devices/page_view.h"
+#include "core/devices/preview/light_preview_thread.h"
 #include "core/devices/preview/preview_state.h"
 #include "core/link/device_link.h"
 #include "core/link/result_code.h"
@@ -26,7 +27,6 @@
 
 namespace tr40 {
 
-class LightPreviewRunner;
 struct LightLists;
 
 // The common base of every configurable device: one object per physical
@@ -205,6 +205,11 @@ class CBrenvikUSBDevice {
   // The preview runner that owns the preview state of a class with its own
   // preview thread: the preview state is then read and changed through it.
   void UsePreviewRunner(LightPreviewRunner* runner) { runner_ = runner; }
+  // What a preview thread asks of the device: its link open, its LEDs not
+  // driven by the synchronised lighting.
+  PreviewDeviceHooks PreviewHooks();
+  // How many macros the user folder's macro list holds.
+  size_t MacroCount() const;
 
   // What every page does as it is built: the LEDs white until the preview
   // paints them, the profile list, the page tabs of the device kind, the

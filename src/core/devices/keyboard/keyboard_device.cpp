@@ -50,7 +50,7 @@ CBrenvikKeyboardDevice::CBrenvikKeyboardDevice(HidBackend* backend)
   Kind = kKeyboardKind;
   preview_ = std::make_unique<KeyboardPreviewRunner>(
       SharedKeyboardCounters(),
-      PreviewDeviceHooks{[this] { return ConfigLink.IsOpen != 0; }, [this] { return ConfigLink.SameMode != 0; }});
+      PreviewHooks());
   preview_->RestartPreview();
   UsePreviewRunner(preview_.get());
   record_.SetDeviceIndex(0);
@@ -59,12 +59,6 @@ CBrenvikKeyboardDevice::CBrenvikKeyboardDevice(HidBackend* backend)
 CBrenvikKeyboardDevice::~CBrenvikKeyboardDevice() {
   preview_->Stop();
   StopAllSync();
-}
-
-size_t CBrenvikKeyboardDevice::MacroCount() const {
-  MacroIndexFile index;
-  index.Load(UserDataFolder() / MacroIndexFile::kFileName);
-  return index.entries.size();
 }
 
 // ---------------------------------------------------------------- page set-up

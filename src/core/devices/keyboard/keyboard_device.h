@@ -128,7 +128,6 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   std::string SyncStopText() const override { return "MS 设备同步线程设定退出"; }
 
  private:
-  size_t MacroCount() const;
   void RebuildKeyInfo();
   void ShowOptions();
   void SetOptionAndSend(KeyboardSettings::Word word, int value);

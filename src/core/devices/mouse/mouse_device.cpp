@@ -38,7 +38,7 @@ CBrenvikMouseDevice::CBrenvikMouseDevice(HidBackend* backend) : CBrenvikUSBDevic
   Kind = kMouseKind;
   preview_ = std::make_unique<MousePreviewRunner>(
       MouseClassCounters(),
-      PreviewDeviceHooks{[this] { return ConfigLink.IsOpen != 0; }, [this] { return ConfigLink.SameMode != 0; }});
+      PreviewHooks());
   preview_->RestartPreview();
   UsePreviewRunner(preview_.get());
   record_.SetDeviceIndex(0);
@@ -50,12 +50,6 @@ CBrenvikMouseDevice::~CBrenvikMouseDevice() {
 }
 
 // ---------------------------------------------------------------- guards
-
-size_t CBrenvikMouseDevice::MacroCount() const {
-  MacroIndexFile index;
-  index.Load(UserDataFolder() / MacroIndexFile::kFileName);
-  return index.entries.size();
-}
 
 // ---------------------------------------------------------------- page set-up
 

@@ -143,7 +143,6 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   std::string SyncStopText() const override { return "MS 设备同步线程设定退出"; }
 
  private:
-  size_t MacroCount() const;
   void StoreStage(int row, int code);
   void SaveStagesAndSend();
   void SaveSettingsAndSend();

@@ -29,7 +29,7 @@ CBrenvikMousePadDevice::CBrenvikMousePadDevice(HidBackend* backend, std::unique_
   Kind = static_cast<int32_t>(DeviceKind::MousePad);
   preview_ = std::make_unique<LightPreviewRunner>(
       std::make_unique<PadPreviewEngine>(PadClassCounters()),
-      PreviewDeviceHooks{[this] { return ConfigLink.IsOpen != 0; }, [this] { return ConfigLink.SameMode != 0; }},
+      PreviewHooks(),
       nullptr, "MS灯光线程设定退出");
   preview_->RestartPreview();
   UsePreviewRunner(preview_.get());
@@ -85,7 +85,7 @@ int CBrenvikMousePadDevice::ReadSettings() {
   std::array<uint8_t, kPadBankReadSize> bank{};
   std::copy(mirror_.bytes.begin(), mirror_.bytes.end(), bank.begin());
   // Chunks that fail keep the bytes already mirrored.
-  (void)Track(ConfigLink.ReadMemory(bank, active[0] * kPadBankReadStride));
+  bankRead_ = Track(ConfigLink.ReadMemory(bank, active[0] * kPadBankReadStride)) == result::kSuccess;
   mirror_ = ParsePadBank(bank, active[0], lights_.effectCodes);
   return mirror_[PadLightMirror::kActiveBank];
 }
@@ -142,8 +142,19 @@ void CBrenvikMousePadDevice::OnLightChanged(const LightInfo& light) {
 // ---------------------------------------------------------------- writing
 
 int CBrenvikMousePadDevice::WriteSettings(int bank, int, int, int, int) {
-  const std::array<uint8_t, kPadBankSize> image = BuildPadBank(mirror_, lights_.effectCodes);
   if (ConfigLink.IsOpen == 0) return 1;
+  // The bank carries bytes only the pad knows; a write before any read would
+  // put zeros in their place, so the bank is read first.
+  if (!bankRead_) {
+    const PadLightMirror wanted = mirror_;
+    ReadSettings();
+    for (PadLightMirror::Byte b : {PadLightMirror::kEffect, PadLightMirror::kBrightness, PadLightMirror::kSpeed,
+                                   PadLightMirror::kMulticolor, PadLightMirror::kRed, PadLightMirror::kGreen,
+                                   PadLightMirror::kBlue}) {
+      mirror_[b] = wanted[b];
+    }
+  }
+  const std::array<uint8_t, kPadBankSize> image = BuildPadBank(mirror_, lights_.effectCodes);
   Track(ConfigLink.BeginTransfer());
   Track(ConfigLink.WriteMemory(image, static_cast<uint32_t>(bank) * kPadBankWriteStride));
   (void)ConfigLink.EndTransfer(1);

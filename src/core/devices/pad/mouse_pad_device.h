@@ -69,6 +69,7 @@ class CBrenvikMousePadDevice : public CBrenvikUSBDevice {
   DeviceHeader header_;
   PadLightMirror mirror_;
   PadLightMirror mirrorBackup_;
+  bool bankRead_ = false;  // since the device object was made
   LightLists lights_;
   std::vector<std::string> macroNames_;
   std::unique_ptr<LightPreviewRunner> preview_;

@@ -33,7 +33,7 @@ TEST_F(MousePadDeviceTest, FullReadShowsTheProfileAndALightChangeWritesTheBank) 
   pad->ReadAll();
   EXPECT_EQ(pad->Header().bytes[0], 0xAA);
   EXPECT_EQ(pad->LightState().mode, 0);  // the default profile's wave
-  pad->Resync();
+  // The full read leaves the bank alone; the first write reads it first.
 
   LightInfo light = pad->LightState();
   light.mode = 6;  // running pulse
