@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "core/app/log.h"
+#include "ui/controls/audio_level_graph.h"
 #include "ui/controls/circle_progress.h"
 #include "ui/controls/colour_palette.h"
 #include "ui/controls/colour_swatch.h"
@@ -77,7 +78,7 @@ void RegisterSkinControls(ControlFactory& factory) {
   both("HandImgButton", "CHandImgButtonUI", Make<QPushButton>());
   both("HandImgSelectButton", "CHandImgSelectButtonUI", Make<QPushButton>());
   both("RedioMacroButton", "CRedioMacroButtonUI", Make<QPushButton>());
-  both("AudioRecord", "CAudioRecordUI", Make<QWidget>());
+  both("AudioRecord", "CAudioRecordUI", Make<AudioLevelGraph>());
   // The editors: their views come with their own layouts.
   both("LightControl", "CLightControlUI", Make<QWidget>());
   both("MacroControl", "CMacroControlUI", Make<QWidget>());

@@ -5,11 +5,15 @@
 #include <QPixmap>
 #include <cstdio>
 
+#include "core/app/folders.h"
+#include "core/profiles/json_file.h"
+#include "core/profiles/json_read.h"
 #include "ui/shell/about_window.h"
 #include "ui/shell/colour_picker.h"
 #include "ui/shell/language_choice.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/message_box.h"
+#include "ui/shell/music_window.h"
 #include "ui/shell/settings_window.h"
 #include "ui/shell/skin_chooser.h"
 
@@ -62,6 +66,15 @@ int WriteDialogScreenshots(MainWindow& window, const LanguageChoice& languages, 
     picker.SetCurrentColour(0xFF00A8FF);
     picker.EnableRainbowOption(false);
     failed += Picture(picker, folder, QStringLiteral("colour-picker")) ? 0 : 1;
+  }
+  {
+    // The shipped colour groups, the third chosen.
+    const Json::Value shipped = JsonFile().ReadJson(DefaultDataFolder() / AudioLightFile::kFileName);
+    AudioLightStyles styles = AudioLightStyles::FromDevice(json::Member(shipped, "Device"));
+    styles.chosen = 2;
+    MusicWindow music(&window);
+    music.SetStyles(styles);
+    failed += Picture(music, folder, QStringLiteral("music")) ? 0 : 1;
   }
   return failed;
 }

@@ -7,6 +7,7 @@
 #include "core/devices/mouse/mouse_device.h"
 #include "core/profiles/profile_list.h"
 #include "ui/devices/device_page.h"
+#include "ui/shell/audio_lighting.h"
 #include "ui/shell/colour_picker.h"
 #include "ui/shell/desktop_settings.h"
 #include "ui/shell/editor_commands.h"
@@ -52,6 +53,7 @@ void EventRouter::OnClick(const Notification& note) {
   if (name == QLatin1String("device_select_prev")) return w.SelectPreviousDevice();
   if (name == QLatin1String("device_select_next")) return w.SelectNextDevice();
   if (name == QLatin1String("key_butt_prosave")) return w.StartDeviceWrite();
+  if (name == QLatin1String("music_setting_btn")) return w.Audio().EditAudioLight();
   if (name == QLatin1String("errordevice_connect_btn")) {
     // The device the error speaks of, which need not be the selected one.
     DeviceStripItem* item = w.ItemOfRow(w.ErrorRow());
@@ -124,6 +126,7 @@ void EventRouter::OnSelectChanged(const Notification& note) {
 }
 
 void EventRouter::OnValueChanged(const Notification& note, bool moving) {
+  if (window_.Audio().OnLightSlider(note)) return;
   CBrenvikMouseDevice* mouse = window_.SelectedMouse();
   if (mouse == nullptr) return;
   const QString& name = note.name;

@@ -27,6 +27,7 @@
 #include "ui/lib/skin_loader.h"
 #include "ui/lib/skin_paths.h"
 #include "ui/lib/ui_language.h"
+#include "ui/shell/audio_lighting.h"
 #include "ui/shell/device_strip_item.h"
 #include "ui/shell/editor_commands.h"
 #include "ui/shell/event_router.h"
@@ -89,13 +90,17 @@ MainWindow::MainWindow(HidBackend& backend, HidMonitor& monitor, QWidget* parent
   }
   router_ = std::make_unique<EventRouter>(*this);
   editors_ = std::make_unique<EditorCommands>(*this);
+  audio_ = std::make_unique<AudioLighting>(*this);
   grab_ = std::make_unique<InputGrab>(this);
   hook_ = std::make_unique<CDeviceHook>(*grab_);
   grab_->SetHook(hook_.get());
   // Escape held for a second ends a recording or a key capture, so a grab
   // can never lock the desktop.
   connect(grab_.get(), &InputGrab::escapeHeld, this, [this] { EndGrab(); });
-  bridge_ = std::make_unique<NotifyBridge>([this](const Notification& note) { router_->Route(note); });
+  bridge_ = std::make_unique<NotifyBridge>([this](const Notification& note) {
+    router_->Route(note);
+    audio_->Refresh();
+  });
   bridge_->Attach(root_);
   messages_ = std::make_unique<WindowMessageSink>(this);
   if (QWidget* title = controls_.Require(QStringLiteral("title_bar"))) WindowDragger::Attach(title);
@@ -148,6 +153,7 @@ void MainWindow::Start() {
   });
   lightSync_ = std::make_unique<LightSyncThread>(*syncSink_);
   lightSync_->Start();
+  if (audio_ != nullptr) audio_->Start();
 }
 
 void MainWindow::Shutdown() {
@@ -160,6 +166,7 @@ void MainWindow::Shutdown() {
   gameTimer_.stop();
   if (manager_ != nullptr) manager_->StopDiscovery();
   if (lightSync_ != nullptr) lightSync_->Stop();
+  if (audio_ != nullptr) audio_->Stop();
   // What the threads handed over is done before the timers stop, so that
   // nothing it starts runs after the stop.
   DrainWork();
@@ -181,6 +188,7 @@ void MainWindow::DrainWork() {
   for (CBrenvikUSBDevice* device : manager_ != nullptr ? manager_->Devices() : std::vector<CBrenvikUSBDevice*>{}) {
     device->WorkForUi.Drain();
   }
+  if (audio_ != nullptr) audio_->DeviceWorkDone();
 }
 
 // ---------------------------------------------------------------- devices
@@ -221,13 +229,14 @@ void MainWindow::DeviceCreated(int stripRow, CBrenvikUSBDevice& device) {
   connect(item.get(), &DeviceStripItem::deviceRead, this, [this, row] {
     read_[row] = true;
     pages_[row]->Profiles().Show(items_[row]->Device().Profiles());
+    audio_->Refresh();
     if (AllShownDevicesRead()) emit devicesRead();
   });
   bridge_->Attach(page.Widget());
   bridge_->Attach(item->ItemWidget());
   page.MacroEditor().SetRowAttacher([this](QWidget* stepRow) { bridge_->Attach(stepRow); });
-  // The mouse opens on its buttons, the others on their lighting.
-  page.SelectPageTab(device.Kind == 2 ? 2 : 1);
+  // The mouse and the keyboard open on their keys, the others on their lighting.
+  page.SelectPageTab(device.Kind == 2 || device.Kind == 1 ? 2 : 1);
   device.WorkForUi.SetOnPost([this] { ScheduleDrain(); });
   page.Profiles().Show(device.Profiles());
   items_[row] = std::move(item);
@@ -615,6 +624,7 @@ void MainWindow::Retranslate() {
     if (item != nullptr) item->Retranslate();
   }
   SetLightControl(lightControl_);
+  if (audio_ != nullptr) audio_->Retranslate();
   // The pages' texts that the devices made (key names, tool tips).
   if (manager_ == nullptr) return;
   for (CBrenvikUSBDevice* device : manager_->Devices()) {
@@ -641,6 +651,7 @@ void MainWindow::ActivateProfile() {
   if (index < 0) return;
   (void)tr40::ActivateProfile(*device, index, Messages());
   page->Profiles().Show(device->Profiles());
+  audio_->Refresh();
 }
 
 void MainWindow::StartDeviceWrite() {
@@ -698,7 +709,9 @@ void MainWindow::GameMessage(GameEvent, int wparam, int lparam) {
 }
 
 void MainWindow::SpectrumFrame(const std::vector<int32_t>& values) {
-  if (awake_ && !values.empty()) spectrum_.Process(values);
+  if (!awake_ || values.empty()) return;
+  spectrum_.Process(values);
+  if (audio_ != nullptr) audio_->Frame(values);
 }
 
 void MainWindow::AudioLightParams(const std::vector<int32_t>& values) {

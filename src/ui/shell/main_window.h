@@ -29,6 +29,7 @@ class MessageSink;
 
 namespace tr40::ui {
 
+class AudioLighting;
 class DevicePage;
 class DeviceStripItem;
 class EditorCommands;
@@ -95,6 +96,8 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   QWidget* Root() const { return root_; }
   EventRouter& Router() { return *router_; }
   EditorCommands& Editors() { return *editors_; }
+  // The music-reactive lighting: colour groups, recorder, level graph.
+  AudioLighting& Audio() { return *audio_; }
   // The input grab of key capture and macro recording.
   CDeviceHook& Hook() { return *hook_; }
   InputGrab& Grab() { return *grab_; }
@@ -185,6 +188,7 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   std::unique_ptr<NotifyBridge> bridge_;
   std::unique_ptr<EventRouter> router_;
   std::unique_ptr<EditorCommands> editors_;
+  std::unique_ptr<AudioLighting> audio_;
   std::unique_ptr<InputGrab> grab_;
   std::unique_ptr<CDeviceHook> hook_;
   SteadyStripClock clock_;

@@ -5,6 +5,7 @@
 #include "core/devices/usb_device.h"
 #include "core/profiles/profile_name.h"
 #include "ui/devices/device_page.h"
+#include "ui/shell/audio_lighting.h"
 #include "ui/shell/file_dialogs.h"
 #include "ui/shell/main_window.h"
 
@@ -119,6 +120,7 @@ void ProfileCommands::RestoreDefaults() {
   const Target target = Selected();
   if (target.device == nullptr || !window_.Messages().Confirm("message_text_22") || !StillSelected(target)) return;
   (void)tr40::RestoreDefaults(*target.device, window_.Messages());
+  window_.Audio().ResetAudioLight();
 }
 
 void ProfileCommands::ToggleMenu() {
