@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Music on the keyboard, end to end, inside a private session bus.
+
+A simulated keyboard is set to the music colour effect with tr40ctl. The
+window starts on it (offscreen); the recorder plays a WAV file of drum-like
+bursts over a tone, in a loop, and sends its frames and light parameters to
+the window over D-Bus. While the music plays the window is ended with
+SIGTERM, which writes the keyboard's memory to the state file: the keyboard
+must have received light frames, and the last one must carry the music's
+colour (the chosen colour group's, as loud as the music; silence is black).
+
+Usage: dbus-run-session -- python3 music_e2e.py TR40_MAXI TR40_AUDIORECORD TR40CTL
+"""
+import json
+import math
+import os
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+RATE = 48000
+
+
+def write_music(path, seconds=2.0):
+    """Bursts of noise-like chords every 250 ms over a quiet 220 Hz tone."""
+    frames = []
+    for n in range(int(RATE * seconds)):
+        t = n / RATE
+        phase = t % 0.25
+        burst = math.exp(-phase * 30.0) * sum(math.sin(2 * math.pi * f * t) for f in (60, 150, 900, 3000, 7000)) / 5
+        value = 0.2 * math.sin(2 * math.pi * 220 * t) + 0.7 * burst
+        frames.append(struct.pack("<h", int(max(-1.0, min(1.0, value)) * 32000)))
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(RATE)
+        out.writeframes(b"".join(frames))
+
+
+def keyboard_of(state_file):
+    with open(state_file) as f:
+        state = json.load(f)
+    return next(d for d in state["devices"] if d["model"] == "keyboard")
+
+
+def main():
+    window_binary, recorder_binary, ctl_binary = sys.argv[1:4]
+    work = tempfile.mkdtemp(prefix="tr40-music-")
+    state = os.path.join(work, "state.json")
+    home = os.path.join(work, "home")
+    music = os.path.join(work, "music.wav")
+    write_music(music)
+    env = dict(os.environ)
+    env.update({"QT_QPA_PLATFORM": "offscreen", "XDG_CONFIG_HOME": os.path.join(work, "config"),
+                "XDG_RUNTIME_DIR": work, "ASAN_OPTIONS": "detect_leaks=0",
+                # The test starts the recorder itself, with its WAV file.
+                "TR40_AUDIORECORD": "/bin/true"})
+    failures = []
+
+    subprocess.run([ctl_binary, "--simulate", "keyboard", "--sim-state", state, "--data-home", home,
+                    "light", "keyboard", "set", "--mode", "30"], env=env, check=True, stdout=subprocess.DEVNULL)
+    frames_before = keyboard_of(state).get("lightFrames", 0)
+
+    window = subprocess.Popen([window_binary, "--sim-state", state, "--data-home", home], env=env)
+    time.sleep(3.0)  # the window reads the keyboard and takes its bus name
+    recorder = subprocess.Popen([recorder_binary, "--input", music, "--loop"], env=env)
+    time.sleep(4.0)  # music plays
+    window.send_signal(signal.SIGTERM)
+    window.wait(timeout=30)
+    try:
+        recorder.wait(timeout=10)  # it leaves with the window
+    except subprocess.TimeoutExpired:
+        failures.append("the recorder did not end with the window")
+        recorder.kill()
+    if window.returncode != 0:
+        failures.append("the window ended with %d" % window.returncode)
+
+    keyboard = keyboard_of(state)
+    frames = keyboard.get("lightFrames", 0) - frames_before
+    if frames < 20:
+        failures.append("the keyboard received %d light frames" % frames)
+    frame = bytes.fromhex(keyboard.get("lightFrame", ""))
+    leds = [frame[i:i + 3] for i in range(0, 126 * 3, 3)]
+    # Silence gives black keys; the music gives every key the colour.
+    lit = sum(1 for rgb in leds if len(rgb) == 3 and any(rgb))
+    if lit < 100:
+        failures.append("the last frame shows %d keys lit by the music" % lit)
+    print("frames %d, keys lit by the music in the last frame %d" % (frames, lit))
+    for failure in failures:
+        print("FAIL:", failure)
+    print("music end to end:", "failed" if failures else "ok")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
