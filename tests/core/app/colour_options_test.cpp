@@ -9,21 +9,15 @@
 #include "core/app/folders.h"
 #include "core/profiles/json_file.h"
 #include "support/temp_dir.h"
+#include "support/text_file.h"
 
 namespace tr40 {
 namespace {
 
-void WriteFile(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
+using tr40::test::ReadFile;
+using tr40::test::WriteFile;
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+
 
 TEST(ColourTextTest, WritesEightUpperCaseDigitsAndReadsThemBack) {
   const struct {

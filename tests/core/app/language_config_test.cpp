@@ -7,14 +7,14 @@
 
 #include "core/profiles/json_file.h"
 #include "support/temp_dir.h"
+#include "support/text_file.h"
 
 namespace tr40 {
 namespace {
 
-void WriteFile(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
+using tr40::test::ReadFile;
+using tr40::test::WriteFile;
+
 
 constexpr const char* kThreeLanguages = R"({"Language": [
   {"Language_ID": 1033, "Language_name": "English", "Language_file": "English.json", "Language_text": "English"},

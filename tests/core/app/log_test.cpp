@@ -13,16 +13,14 @@
 
 #include "core/app/folders.h"
 #include "support/temp_dir.h"
+#include "support/text_file.h"
 
 namespace tr40 {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tr40::test::ReadFile;
+using tr40::test::WriteFile;
+
 
 class LogLineTest : public ::testing::Test {
  protected:

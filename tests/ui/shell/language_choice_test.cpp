@@ -11,11 +11,14 @@
 #include "dialog_test_support.h"
 #include "ui/lib/ui_language.h"
 #include "ui/shell/settings_window.h"
+#include "support/text_file.h"
 
 namespace tr40::ui::test {
 namespace {
 
-void WriteFile(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
+using tr40::test::ReadFile;
+using tr40::test::WriteFile;
+
 
 // A language folder of three languages and a settings file that does not exist yet.
 class LanguageChoiceTest : public testing::Test {

@@ -22,16 +22,14 @@
 #include "ui/shell/audio_lighting.h"
 #include "ui/shell/audio_recorder_link.h"
 #include "ui/support/window_fixture.h"
+#include "support/text_file.h"
 
 namespace tr40::ui::test {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tr40::test::ReadFile;
+using tr40::test::WriteFile;
+
 
 class FakeRecorder : public RecorderCommands {
  public:
