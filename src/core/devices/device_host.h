@@ -16,6 +16,7 @@ inline constexpr uint32_t kDeviceIsInitUi = 0xD05;  // WM_USB_MAINMESS_DEVICE_IS
 
 // Timers of a device's strip item that a device may start.
 namespace strip_timer {
+inline constexpr int kPreview = 1000;     // paints the LED preview (and sends a streamed light frame)
 inline constexpr int kDeviceRead = 1001;  // runs the full read
 inline constexpr int kResync = 1002;      // runs Resync
 inline constexpr int kKeepAlive = 1008;   // keeps a receiver link awake

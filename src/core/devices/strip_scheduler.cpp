@@ -184,6 +184,7 @@ void StripScheduler::OnPreview() {
     std::lock_guard guard(lock_);
     period = ReceiverDevice() ? receiverPaintMs_ : cablePaintMs_;
   }
+  if (device_.StreamsLight()) period = std::min(period, kStreamPaintMs);
   Start(strip_timer::kPreview, period);
 }
 

@@ -55,7 +55,6 @@ class StripItemView {
 
 // The timers of a strip item.
 namespace strip_timer {
-inline constexpr int kPreview = 1000;    // paints the LED preview
 inline constexpr int kBattery = 1005;    // reads the battery
 inline constexpr int kLinkWatch = 1007;  // watches a receiver link
 }  // namespace strip_timer
@@ -97,6 +96,9 @@ class StripScheduler {
   // the preview thread (about 30 times a second), so a window may set 33 ms
   // with SetPreviewPeriods and lose nothing on screen.
   static constexpr int kCablePaintMs = 5;
+  // A device whose light the host draws gets a frame with every paint, so
+  // it keeps this pace even while nobody looks at its page.
+  static constexpr int kStreamPaintMs = 33;
   static constexpr int kReceiverPaintMs = 500;
 
   static constexpr std::array<int, 6> kTimers = {strip_timer::kPreview,   strip_timer::kDeviceRead,

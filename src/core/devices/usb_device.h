@@ -152,6 +152,9 @@ class CBrenvikUSBDevice {
   // Whether the lighting editor offers effect index `mode`: a listed
   // built-in effect or one of the user's custom effects.
   virtual bool OffersEffect(int /*mode*/) const { return false; }
+  // Whether every paint of the preview also sends the device the frame it
+  // shows (the host draws its light); its paint timer then keeps running.
+  virtual bool StreamsLight() { return false; }
   // Why the last macro download sent nothing (nothing for a device without macros).
   virtual MacroProblem LastMacroProblem() const { return {}; }
   // Whether the last full read found a device whose memory we know.

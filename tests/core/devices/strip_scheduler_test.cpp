@@ -98,8 +98,10 @@ class FakeDevice final : public CBrenvikUSBDevice {
     return linked;
   }
   int GetSleepMinutes() override { return sleepMinutes; }
+  bool StreamsLight() override { return streams; }
 
   bool linked = true;
+  bool streams = false;
   int sleepMinutes = 2;
   std::vector<int64_t> readAll, resync, battery, paint, linkQuestions;
   std::vector<int> calls;  // the timers whose work ran, in order
@@ -225,6 +227,18 @@ TEST_F(StripSchedulerTest, PreviewStopsWithTheLinkAndFollowsItsPeriod) {
   EXPECT_EQ(device.paint.size(), 5u) << "the paint after the link closed is the last";
   EXPECT_EQ(item.repaints, 4) << "no repaint while the window is inactive";
   EXPECT_EQ(scheduler.NextDueMs(), -1);
+}
+
+TEST_F(StripSchedulerTest, ADeviceWhoseLightTheHostDrawsKeepsItsFramesWhileItsPageIsHidden) {
+  PlugCable();
+  scheduler.SetPreviewPeriods(60'000, 60'000);  // nobody looks at the page
+  device.streams = true;
+  scheduler.StartTimer(strip_timer::kPreview, 5);
+  RunTo(104);
+  EXPECT_EQ(Since(device.paint), (std::vector<int64_t>{5, 38, 71, 104}));
+  device.streams = false;  // back to an effect the keyboard draws itself
+  RunTo(10'000);
+  EXPECT_EQ(device.paint.size(), 5u);
 }
 
 TEST_F(StripSchedulerTest, BatteryEveryThreeSecondsWhileTheDeviceHasOne) {

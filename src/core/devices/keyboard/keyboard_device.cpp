@@ -228,6 +228,9 @@ void CBrenvikKeyboardDevice::OnLightChanged(const LightInfo& light) {
   SaveProfile();
   ApplyProfileState();
   WriteSettings(0, 0);
+  // The host draws the light from now on: the first frame need not wait for
+  // a paint timer that slept while the page was hidden.
+  if (StreamsLight()) Host().StartStripTimer(strip_timer::kPreview, 0);
 }
 
 void CBrenvikKeyboardDevice::OnAudioLightChanged(const AudioLightInfo& audio) {
@@ -415,10 +418,14 @@ void CBrenvikKeyboardDevice::PauseWrites() { pausedUntilMs_ = nowMs_() + kWriteP
 
 std::vector<LedColor> CBrenvikKeyboardDevice::PreviewColours() { return preview_->SnapshotLedColors(); }
 
+bool CBrenvikKeyboardDevice::StreamsLight() {
+  return IsHostDrivenEffect(LightState().mode) && ConfigLink.IsOpen != 0 && !ConfigLink.OnReceiver() &&
+         deviceUsable_;
+}
+
 void CBrenvikKeyboardDevice::PaintPreview() {
   CBrenvikUSBDevice::PaintPreview();
-  const int effect = LightState().mode;
-  if (!IsHostDrivenEffect(effect) || ConfigLink.IsOpen == 0 || ConfigLink.OnReceiver() || !deviceUsable_) return;
+  if (!StreamsLight()) return;
   // A failed frame waits out its pause; the paint timer must not block on it.
   if (Paused()) return;
   const std::vector<uint8_t> frame = BuildLightFrame(PreviewColours(), ledMap_, header_.SlotCount());

@@ -60,6 +60,7 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   void SetLightState(const LightInfo& light) override;
   void SelectKey(int index) override;
   void FeedAudioSpectrum(const int* levels, int count) override;
+  bool StreamsLight() override;
   void SetAudioLightParams(const int* values, int count) override;
   CKeyboardProfiledata& Record() override { return record_; }
   const std::vector<std::string>& MacroNames() const override { return macroNames_; }
