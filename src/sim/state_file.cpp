@@ -256,7 +256,14 @@ bool ParseStateJson(std::string_view text, std::vector<DeviceState>& out, std::s
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string parseError;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &parseError)) {
+  bool parsed = false;
+  try {
+    parsed = reader->parse(text.data(), text.data() + text.size(), &root, &parseError);
+  } catch (const Json::Exception& problem) {
+    // The reader gives up on nesting deeper than its stack limit by throwing.
+    parseError = problem.what();
+  }
+  if (!parsed) {
     error = "not valid JSON: " + parseError;
     while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
     return false;

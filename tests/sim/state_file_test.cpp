@@ -149,6 +149,8 @@ TEST_P(BadStateFileTest, IsRefusedAndNothingChanges) {
   EXPECT_EQ(simulator.ReadRegion(0, Region::Memory), memory);
 }
 
+const std::string kDeepNesting = "{\"devices\": " + std::string(2000, '[') + std::string(2000, ']') + "}";
+
 INSTANTIATE_TEST_SUITE_P(
     StateFile, BadStateFileTest,
     ::testing::Values(
@@ -175,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"RefuseBadStatus", R"({"devices": [{"model": "mouse", "faults": {"refuse": {"0x05": 1}}}]})",
                 "devices[0].faults.refuse.0x05"},
         BadFile{"RefuseBadCode", R"({"devices": [{"model": "mouse", "faults": {"refuse": {"0x100": 255}}}]})",
-                "devices[0].faults.refuse.0x100"}),
+                "devices[0].faults.refuse.0x100"},
+        // Deeper than the JSON reader goes: refused, not a crash.
+        BadFile{"NestedTooDeeply", kDeepNesting.c_str(), "JSON"}),
     [](const ::testing::TestParamInfo<BadFile>& param) { return std::string(param.param.name); });
 
 TEST(StateFileTest, MissingFileIsAnError) {
