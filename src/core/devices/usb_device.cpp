@@ -7,6 +7,7 @@
 #include "core/app/folders.h"
 #include "core/app/log.h"
 #include "core/devices/light_lists.h"
+#include "core/devices/macro_download.h"
 #include "core/editors/macro_file.h"
 #include "core/devices/preview/light_preview_thread.h"
 #include "core/devices/preview/preview_steps.h"
@@ -37,7 +38,6 @@ bool CBrenvikUSBDevice::IsLinked() { return true; }
 int CBrenvikUSBDevice::GetSleepMinutes() { return 1; }
 int CBrenvikUSBDevice::LoadProfile() { return 0; }
 void CBrenvikUSBDevice::RefreshPage() {}
-bool CBrenvikUSBDevice::PurgeMissingMacros() { return false; }
 void CBrenvikUSBDevice::ReloadProfile() {}
 std::vector<int> CBrenvikUSBDevice::CollectMacroNumbers() { return {}; }
 int CBrenvikUSBDevice::WriteKeyTable(int, std::vector<KeyAssignment>) { return 0; }
@@ -110,6 +110,38 @@ size_t CBrenvikUSBDevice::MacroCount() const {
   MacroIndexFile index;
   index.Load(UserDataFolder() / MacroIndexFile::kFileName);
   return index.entries.size();
+}
+
+// ---------------------------------------------------------------- keys
+
+void CBrenvikUSBDevice::SelectKey(int index) {
+  SelectedKey = index;
+  if (keys_.empty()) return;
+  ShowFunctionPanel(2);
+  if (index >= 0 && static_cast<size_t>(index) < keys_.size()) Page().EditKey(keys_[static_cast<size_t>(index)]);
+}
+
+void CBrenvikUSBDevice::SetKeys(std::vector<KeyAssignment> keys) {
+  keys_ = std::move(keys);
+  Record().SetKeyList(keys_);
+}
+
+void CBrenvikUSBDevice::ApplyKeyFunction(int index, const KeyAssignment& edited) {
+  if (index < 0 || static_cast<size_t>(index) >= keys_.size()) return;
+  keys_[static_cast<size_t>(index)].current = edited.current;
+  Record().SetKeyList(keys_);
+  RebuildKeyInfo();
+}
+
+bool CBrenvikUSBDevice::PurgeMissingMacros() {
+  if (keys_.empty()) return false;
+  LoadLightAndMacroLists();
+  const bool changed = ResetKeysOfMissingMacros(keys_, MacroNames().size());
+  if (changed) {
+    Record().SetKeyList(keys_);
+    RebuildKeyInfo();
+  }
+  return changed;
 }
 
 // ---------------------------------------------------------------- profile and page

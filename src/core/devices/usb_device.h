@@ -89,7 +89,8 @@ class CBrenvikUSBDevice {
   virtual void SetLightState(const LightInfo& light);
   virtual void SetPickerColor(uint32_t red, uint32_t green, uint32_t blue);
   virtual std::array<uint32_t, 3> GetPickerColor();
-  virtual void SelectKey(int index) { SelectedKey = index; }
+  // The key the user selected; a device with keys shows its key editor on it.
+  virtual void SelectKey(int index);
   virtual void FeedAudioSpectrum(const int* /*levels*/, int /*count*/) {}
   virtual void SetAudioLightParams(const int* /*values*/, int /*count*/) {}
   // The synchronised lighting's colour (red | green << 8 | blue << 16 |
@@ -141,12 +142,13 @@ class CBrenvikUSBDevice {
   // The result of the last device transfer (1, or a failure code).
   ResultCode LastResult() const { return lastResult_; }
   // The key list of the current profile (empty for a device without keys),
-  // and the key editor's change of it (the device's list and the record).
-  virtual const std::vector<KeyAssignment>& Keys() const { return noKeys_; }
-  virtual void SetKeys(std::vector<KeyAssignment> /*keys*/) {}
+  // and the key editor's change of it: the device's list and the record
+  // (not the file).
+  const std::vector<KeyAssignment>& Keys() const { return keys_; }
+  void SetKeys(std::vector<KeyAssignment> keys);
   // The key editor applied a function to key `index`: its current half (the
   // default stays), the record and the page's key information.
-  virtual void ApplyKeyFunction(int /*index*/, const KeyAssignment& /*edited*/) {}
+  void ApplyKeyFunction(int index, const KeyAssignment& edited);
   // The lighting editor's change: record, profile, preview and the device.
   virtual void OnLightChanged(const LightInfo& /*light*/) {}
   // Whether the lighting editor offers effect index `mode`: a listed
@@ -204,6 +206,10 @@ class CBrenvikUSBDevice {
   bool Guarded();
 
   ProfileList profiles_;
+  // The current profile's key list (empty for a device without keys).
+  std::vector<KeyAssignment> keys_;
+  // The page's key information list, from keys_.
+  virtual void RebuildKeyInfo() {}
 
   // The preview runner that owns the preview state of a class with its own
   // preview thread: the preview state is then read and changed through it.
@@ -256,7 +262,6 @@ class CBrenvikUSBDevice {
   LightPreviewRunner* runner_ = nullptr;
   CBasicProfiledata basicRecord_;
   std::vector<std::string> noNames_;
-  std::vector<KeyAssignment> noKeys_;
   ResultCode lastResult_ = result::kSuccess;
   DeviceHost* host_;
   PageView* page_;

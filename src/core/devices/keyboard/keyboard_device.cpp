@@ -279,34 +279,6 @@ void CBrenvikKeyboardDevice::RefreshPage() {
   ShowOptions();
 }
 
-void CBrenvikKeyboardDevice::SelectKey(int index) {
-  CBrenvikUSBDevice::SelectKey(index);
-  ShowFunctionPanel(2);
-  if (index >= 0 && static_cast<size_t>(index) < keys_.size()) Page().EditKey(keys_[static_cast<size_t>(index)]);
-}
-
-void CBrenvikKeyboardDevice::SetKeys(std::vector<KeyAssignment> keys) {
-  keys_ = std::move(keys);
-  record_.SetKeyList(keys_);
-}
-
-void CBrenvikKeyboardDevice::ApplyKeyFunction(int index, const KeyAssignment& edited) {
-  if (index < 0 || static_cast<size_t>(index) >= keys_.size()) return;
-  keys_[static_cast<size_t>(index)].current = edited.current;
-  record_.SetKeyList(keys_);
-  RebuildKeyInfo();
-}
-
-bool CBrenvikKeyboardDevice::PurgeMissingMacros() {
-  LoadLightAndMacroLists();
-  const bool changed = ResetKeysOfMissingMacros(keys_, macroNames_.size());
-  if (changed) {
-    record_.SetKeyList(keys_);
-    RebuildKeyInfo();
-  }
-  return changed;
-}
-
 // ---------------------------------------------------------------- page events
 
 void CBrenvikKeyboardDevice::SetOptionAndSend(KeyboardSettings::Word word, int value) {

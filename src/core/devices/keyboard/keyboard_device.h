@@ -49,7 +49,6 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   void ReadBattery() override;
   int LoadProfile() override;
   void RefreshPage() override;
-  bool PurgeMissingMacros() override;
   void ReloadProfile() override;
   std::vector<int> CollectMacroNumbers() override;
   int WriteKeyTable(int bank, std::vector<KeyAssignment> keys) override;
@@ -58,7 +57,6 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   int WriteSettings(int bank, int activeBank, int flag = 0, int value1 = 0, int value2 = 0) override;
   void LoadLightAndMacroLists() override;
   void SetLightState(const LightInfo& light) override;
-  void SelectKey(int index) override;
   void FeedAudioSpectrum(const int* levels, int count) override;
   bool StreamsLight() override;
   void SetAudioLightParams(const int* values, int count) override;
@@ -87,9 +85,6 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   void OnLightChanged(const LightInfo& light) override;
   bool OffersEffect(int mode) const override { return OffersLightEffect(lights_, mode, kFirstCustomEffect); }
   void OnAudioLightChanged(const AudioLightInfo& audio);
-  // The key editor applied a function to key `index`.
-  void ApplyKeyFunction(int index, const KeyAssignment& edited) override;
-  void SetKeys(std::vector<KeyAssignment> keys) override;
 
   // --- page events ---
   void OnPollingRate(int index);
@@ -103,7 +98,6 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   const DeviceHeader& Header() const { return header_; }
   const KeySlotMap& SlotMap() const { return slotMap_; }
   const KeyLedMap& LedMap() const { return ledMap_; }
-  const std::vector<KeyAssignment>& Keys() const override { return keys_; }
   const KeyboardSettings& Settings() const { return settings_; }
   const LightLists& Lights() const { return lights_; }
   const std::array<uint8_t, 6>& LastBatteryReport() const { return batteryReport_; }
@@ -125,11 +119,11 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   static constexpr int64_t kWritePauseMs = 200;
 
  protected:
+  void RebuildKeyInfo() override;
   void HandleNotification(int type, uint16_t code) override;
   std::string SyncStopText() const override { return "MS 设备同步线程设定退出"; }
 
  private:
-  void RebuildKeyInfo();
   void ShowOptions();
   void SetOptionAndSend(KeyboardSettings::Word word, int value);
   // The record's group `group` of colours into the preview.
@@ -150,7 +144,6 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   KeySlotMap slotMap_ = KeySlotMap(kKeyboardKeys, kNoKeySlot);
   KeyLedMap ledMap_ = KeyLedMap(kKeyboardKeys, kNoLed);
   KeyboardBank bank_{};
-  std::vector<KeyAssignment> keys_;
   KeyboardSettings settings_;
   std::vector<std::string> macroNames_;
   LightLists lights_;

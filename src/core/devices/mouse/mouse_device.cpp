@@ -306,34 +306,6 @@ void CBrenvikMouseDevice::LoadLightAndMacroLists() {
   LoadPageLists(lights_, macroNames_, MacroIndexFile::kFileName);
 }
 
-bool CBrenvikMouseDevice::PurgeMissingMacros() {
-  LoadLightAndMacroLists();
-  const bool changed = ResetKeysOfMissingMacros(keys_, macroNames_.size());
-  if (changed) {
-    record_.SetKeyList(keys_);
-    RebuildKeyInfo();
-  }
-  return changed;
-}
-
-void CBrenvikMouseDevice::SetKeys(std::vector<KeyAssignment> keys) {
-  keys_ = std::move(keys);
-  record_.SetKeyList(keys_);
-}
-
-void CBrenvikMouseDevice::SelectKey(int index) {
-  CBrenvikUSBDevice::SelectKey(index);
-  ShowFunctionPanel(2);
-  if (index >= 0 && static_cast<size_t>(index) < keys_.size()) Page().EditKey(keys_[static_cast<size_t>(index)]);
-}
-
-void CBrenvikMouseDevice::ApplyKeyFunction(int index, const KeyAssignment& edited) {
-  if (index < 0 || static_cast<size_t>(index) >= keys_.size()) return;
-  keys_[static_cast<size_t>(index)].current = edited.current;
-  record_.SetKeyList(keys_);
-  RebuildKeyInfo();
-}
-
 // ---------------------------------------------------------------- page
 
 void CBrenvikMouseDevice::RebuildKeyInfo() {

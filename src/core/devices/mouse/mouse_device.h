@@ -40,7 +40,6 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   int GetSleepMinutes() override;
   int LoadProfile() override;
   void RefreshPage() override;
-  bool PurgeMissingMacros() override;
   void ReloadProfile() override;
   std::vector<int> CollectMacroNumbers() override;
   int WriteKeyTable(int bank, std::vector<KeyAssignment> keys) override;
@@ -51,7 +50,6 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   void ShowFunctionPanel(int kind) override;
   void SetDeviceNumber(int number) override;
   void SetLightState(const LightInfo& light) override;
-  void SelectKey(int index) override;
 
   // --- the mouse's own operations ---
   void BuildPage();
@@ -107,12 +105,6 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   };
   const DeviceHeader& Header() const { return header_; }
   const KeySlotMap& SlotMap() const { return slotMap_; }
-  const std::vector<KeyAssignment>& Keys() const override { return keys_; }
-  // The key editor's change: the device's key list and the record (not the file).
-  void SetKeys(std::vector<KeyAssignment> keys) override;
-  // The key editor applied a function to key `index`: its current half
-  // (the default stays), the record, and the page's key information.
-  void ApplyKeyFunction(int index, const KeyAssignment& edited) override;
   const std::vector<DpiStage>& DpiStages() const { return stages_; }
   const MouseSettings& Settings() const { return settings_; }
   int CurrentDpiStage() { return record_.GetActiveDpiStage(); }
@@ -139,6 +131,7 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   int32_t PageRowValue = -1;
 
  protected:
+  void RebuildKeyInfo() override;
   void HandleNotification(int type, uint16_t code) override;
   std::string SyncStopText() const override { return "MS 设备同步线程设定退出"; }
 
@@ -148,7 +141,6 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   void SaveSettingsAndSend();
   void SetSettingAndSend(MouseSettings::Word word, int value);
   void StoreSystemSetting(MouseSettings::Word word, int value);
-  void RebuildKeyInfo();
 
   MousePageControls controls_;
   CMouseProfiledata record_;
@@ -158,7 +150,6 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   SettingsBank bank_{};
   LightMirror mirror_;
   LightMirror mirrorBackup_;
-  std::vector<KeyAssignment> keys_;
   std::vector<DpiStage> stages_;
   MouseSettings settings_;
   std::vector<std::string> macroNames_;
