@@ -10,7 +10,7 @@ namespace tr40::audiorecord {
 
 WavSource::WavSource(WavFile file, bool loop) : file_(std::move(file)), loop_(loop) {
   timer_.setTimerType(Qt::PreciseTimer);
-  timer_.setInterval(1000 / kSpectrumFramesPerSecond);
+  timer_.setSingleShot(true);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
 }
 
@@ -21,7 +21,19 @@ void WavSource::Start(Listener& listener) {
   listener_ = &listener;
   delivered_ = 0;
   clock_.start();
-  timer_.start();
+  ScheduleNext();
+}
+
+void WavSource::ScheduleNext() {
+  // Wake when the next frame's last sample has played, as a sound server
+  // hands over a fragment once it is full: the frame goes out at once.
+  const uint64_t rate = file_.Info().sampleRate;
+  const uint64_t frames = delivered_ * kSpectrumFramesPerSecond / rate;
+  const uint64_t next = (frames + 1) * rate / kSpectrumFramesPerSecond;
+  const uint64_t dueNs = (next * 1'000'000'000u + rate - 1) / rate;
+  const auto elapsed = static_cast<uint64_t>(clock_.nsecsElapsed());
+  const uint64_t waitNs = dueNs > elapsed ? dueNs - elapsed : 0;
+  timer_.start(static_cast<int>((waitNs + 999'999u) / 1'000'000u));
 }
 
 void WavSource::Stop() {
@@ -35,7 +47,7 @@ void WavSource::Tick() {
   // After a stall (a suspended machine) play on from now rather than catch up.
   const uint64_t wanted = std::min<uint64_t>(due - std::min(due, delivered_), rate);
   delivered_ = std::max(due, delivered_);
-  if (wanted == 0) return;
+  if (wanted == 0) return ScheduleNext();
 
   std::vector<float> samples;
   samples.reserve(wanted * file_.Info().channels);
@@ -62,7 +74,9 @@ void WavSource::Tick() {
     ended_ = true;
     Stop();
     listener->OnEnd();
+    return;
   }
+  if (listener_ != nullptr) ScheduleNext();
 }
 
 }  // namespace tr40::audiorecord

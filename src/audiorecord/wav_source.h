@@ -8,8 +8,8 @@
 
 namespace tr40::audiorecord {
 
-// Plays a WAV file in real time while started: every frame period it hands
-// over the samples that have come due since Start. Stop pauses where it is;
+// Plays a WAV file in real time while started: as each frame period of
+// sound has played it hands over the samples that have come due since Start. Stop pauses where it is;
 // at the end of the file it starts again when looping, else tells the
 // listener the sound has ended. Lives on the thread that starts it.
 class WavSource final : public SoundSource {
@@ -26,6 +26,7 @@ class WavSource final : public SoundSource {
 
  private:
   void Tick();
+  void ScheduleNext();
 
   WavFile file_;
   bool loop_;

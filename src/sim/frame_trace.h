@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +17,8 @@ struct TraceEntry {
   PathKind path = PathKind::Cable;
   FrameDirection direction = FrameDirection::Request;
   std::array<uint8_t, 64> bytes{};
+  // When it crossed (measurements of latency read it).
+  std::chrono::steady_clock::time_point when{};
 };
 
 }  // namespace tr40::sim

@@ -114,6 +114,7 @@ void Bus::Record(const NodeRef& node, FrameDirection direction, std::span<const 
   entry.device = node.device;
   entry.path = node.path;
   entry.direction = direction;
+  entry.when = std::chrono::steady_clock::now();
   std::copy_n(frame.begin(), std::min(frame.size(), entry.bytes.size()), entry.bytes.begin());
   if (trace.size() >= kTraceLimit) trace.pop_front();
   trace.push_back(entry);

@@ -70,7 +70,8 @@ struct SpectrumAnalyser::Fft {
   }
 };
 
-SpectrumAnalyser::SpectrumAnalyser(int sampleRate) : sampleRate_(sampleRate), fftSize_(0) {
+SpectrumAnalyser::SpectrumAnalyser(int sampleRate)
+    : sampleRate_(sampleRate), fftSize_(0), loudness_(std::clamp(sampleRate, kSpectrumMinSampleRate, kSpectrumMaxSampleRate)) {
   if (sampleRate < kSpectrumMinSampleRate || sampleRate > kSpectrumMaxSampleRate) {
     throw std::invalid_argument("sample rate out of range: " + std::to_string(sampleRate));
   }
@@ -155,6 +156,7 @@ void SpectrumAnalyser::Reset() {
   samplesSeen_ = 0;
   framesDone_ = 0;
   referenceDb_ = kSpectrumGainFloorDb;
+  loudness_.Reset();
   levelReferenceDb_ = kSpectrumGainFloorDb;
   bassAverage_ = 0;
   bassAverageSet_ = false;
@@ -172,6 +174,7 @@ void SpectrumAnalyser::Feed(std::span<const float> interleaved, int channels, co
     float mixed = 0.0f;
     for (size_t c = 0; c < width; ++c) mixed += Clean(interleaved[i * width + c]);
     history_[writeIndex_] = mixed * scale;
+    loudness_.Add(mixed * scale);
     writeIndex_ = (writeIndex_ + 1) & mask;
     if (++samplesSeen_ == boundary) {
       Analyse(sink);
@@ -200,18 +203,14 @@ void SpectrumAnalyser::Analyse(const FrameSink& sink) {
 
   std::array<float, kSpectrumUsedPositions> powers{};
   double loudestDb = -1e9;
-  double total = 0.0;
-  double bass = 0.0;
   for (size_t position = 0; position < kSpectrumUsedPositions; ++position) {
     powers[position] = BandPower(bands_[position]);
-    const bool whole = position % (kSpectrumSubBands + 1) == kSpectrumSubBands;
-    if (!whole) {
-      if (powers[position] > 0.0f) loudestDb = std::max(loudestDb, Decibels(powers[position]));
-      continue;
-    }
-    total += powers[position];
-    if (position / (kSpectrumSubBands + 1) < kSpectrumBassBands) bass += powers[position];
+    const bool sub = position % (kSpectrumSubBands + 1) != kSpectrumSubBands;
+    if (sub && powers[position] > 0.0f) loudestDb = std::max(loudestDb, Decibels(powers[position]));
   }
+  const LoudnessMeter::Power loudness = loudness_.Take();
+  const double total = loudness.whole;
+  const double bass = loudness.bass;
 
   referenceDb_ = std::max({referenceDb_ - kDecayPerFrame, kSpectrumGainFloorDb, loudestDb});
   SpectrumAnalysis frame;

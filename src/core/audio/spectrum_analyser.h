@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "core/audio/loudness_meter.h"
 #include "core/editors/audio_spectrum.h"
 
 namespace tr40 {
@@ -42,13 +43,12 @@ inline constexpr double kSpectrumGainDecayDbPerSecond = 5.0;
 inline constexpr double kSpectrumGainFloorDb = -60.0;  // dB of a full-scale sine = 0
 inline constexpr int kSpectrumMinSampleRate = 8000;
 inline constexpr int kSpectrumMaxSampleRate = 192000;
-// Bands 0..6, 20 Hz .. about 130 Hz, make the bass.
-inline constexpr size_t kSpectrumBassBands = 7;
 
 struct SpectrumAnalysis {
   std::array<int32_t, kSpectrumFrameLength> values{};
-  // Loudness of the whole range and of the bass, 0..255: amplitude relative
-  // to the followed peak of the whole range.
+  // Loudness of the whole and of the bass (up to 130 Hz), 0..255, over the
+  // frame's own samples (see LoudnessMeter): amplitude relative to the
+  // followed peak of the whole.
   int32_t level = 0;
   int32_t bass = 0;
   // A bass onset: the bass power jumped well above its recent average.
@@ -110,6 +110,7 @@ class SpectrumAnalyser {
   uint64_t samplesSeen_ = 0;
   uint64_t framesDone_ = 0;
   double referenceDb_ = kSpectrumGainFloorDb;
+  LoudnessMeter loudness_;
   double levelReferenceDb_ = kSpectrumGainFloorDb;
   double bassAverage_ = 0;
   bool bassAverageSet_ = false;

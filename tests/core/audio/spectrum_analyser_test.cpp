@@ -200,6 +200,44 @@ TEST(SpectrumAnalyserTest, BassHitsAreBeatsASteadyToneIsNot) {
   for (size_t i = kSpectrumFramesPerSecond / 3; i < tone.size(); ++i) EXPECT_FALSE(tone[i].beat) << "frame " << i;
 }
 
+// The light parameters answer within the frame a sound falls in: a hit
+// late in a frame already lights that frame, though the transform's long
+// window has hardly seen it; an offset and the treble are not bass.
+TEST(SpectrumAnalyserTest, LoudnessCountsASoundInTheFrameItFallsIn) {
+  constexpr int kRate = 48000;
+  constexpr size_t kFrame = kRate / kSpectrumFramesPerSecond;
+  std::vector<float> samples(kFrame * 20, 0.0f);
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> noise(-0.8f, 0.8f);
+  const size_t hit = kFrame * 10 + kFrame * 3 / 4;  // the last quarter of frame 10
+  for (size_t n = hit; n < hit + kRate / 200; ++n) samples[n] = noise(random);
+  SpectrumAnalyser analyser(kRate);
+  const std::vector<SpectrumAnalysis> frames = Analyse(analyser, samples);
+  ASSERT_EQ(frames.size(), 20u);
+  EXPECT_EQ(frames[9].level, 0);
+  EXPECT_GT(frames[10].level, 200);
+  EXPECT_LT(frames[12].level, 20);
+
+  const struct {
+    const char* sound;
+    std::vector<float> samples;
+    int minBass, maxBass;
+  } cases[] = {
+      {"60 Hz", Tone(kRate, 60, 1.0, 0.5), 200, 255},
+      {"2 kHz", Tone(kRate, 2000, 1.0, 0.5), 0, 5},
+  };
+  for (const auto& c : cases) {
+    SpectrumAnalyser tone(kRate);
+    const SpectrumAnalysis last = Analyse(tone, c.samples).back();
+    EXPECT_GT(last.level, 200) << c.sound;
+    EXPECT_GE(last.bass, c.minBass) << c.sound;
+    EXPECT_LE(last.bass, c.maxBass) << c.sound;
+  }
+  SpectrumAnalyser offset(kRate);
+  const std::vector<SpectrumAnalysis> steady = Analyse(offset, std::vector<float>(kRate, 0.5f));
+  EXPECT_EQ(steady.back().level, 0);
+}
+
 TEST(SpectrumAnalyserTest, LayoutCoversTheRangeWithoutGaps) {
   EXPECT_DOUBLE_EQ(SpectrumAnalyser::PositionLowHz(0), kSpectrumLowHz);
   EXPECT_NEAR(SpectrumAnalyser::PositionHighHz(123), kSpectrumHighHz, 1e-6);

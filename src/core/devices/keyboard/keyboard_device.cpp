@@ -388,7 +388,7 @@ bool CBrenvikKeyboardDevice::Paused() const { return nowMs_() < pausedUntilMs_; 
 
 void CBrenvikKeyboardDevice::PauseWrites() { pausedUntilMs_ = nowMs_() + kWritePauseMs; }
 
-std::vector<LedColor> CBrenvikKeyboardDevice::PreviewColours() { return preview_->SnapshotLedColors(); }
+std::vector<LedColor> CBrenvikKeyboardDevice::PreviewColours() { return preview_->CurrentLedColors(); }
 
 bool CBrenvikKeyboardDevice::StreamsLight() {
   return IsHostDrivenEffect(LightState().mode) && ConfigLink.IsOpen != 0 && !ConfigLink.OnReceiver() &&
@@ -416,6 +416,12 @@ void CBrenvikKeyboardDevice::FeedAudioSpectrum(const int* levels, int count) {
 
 void CBrenvikKeyboardDevice::SetAudioLightParams(const int* values, int count) {
   preview_->SetAudioLightParams(values, count);
+  // The recorder sends these with every frame of sound: the light frame that
+  // shows them goes a moment later (once the preview has stepped with them)
+  // instead of at the paint timer's next turn, so the keys follow the music
+  // closely. Each frame of sound moves the paint, so the pace stays that of
+  // the sound.
+  if (StreamsLight()) Host().StartStripTimer(strip_timer::kPreview, kAudioFramePaintMs);
 }
 
 // ---------------------------------------------------------------- custom colour groups

@@ -117,6 +117,9 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   static constexpr int kCustomColourEffect = 20;
   // After a failed frame or group write the next waits this long.
   static constexpr int64_t kWritePauseMs = 200;
+  // From the sound's light parameters to the frame that shows them: long
+  // enough for a step of either music effect (one every 1 or 2 ms).
+  static constexpr int kAudioFramePaintMs = 3;
 
  protected:
   void RebuildKeyInfo() override;

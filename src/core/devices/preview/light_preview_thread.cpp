@@ -117,6 +117,13 @@ std::vector<LedColor> LightPreviewRunner::SnapshotLedColors() const {
   return engine_->State().ledColors;
 }
 
+std::vector<LedColor> LightPreviewRunner::CurrentLedColors() {
+  const bool active = DeviceActive();
+  std::lock_guard guard(lock_);
+  CatchUpLocked(clock_->NowMs(), active);
+  return engine_->State().ledColors;
+}
+
 void LightPreviewRunner::Update(const std::function<void(PreviewState&)>& change) {
   Change([&](int64_t) { change(engine_->State()); });
 }

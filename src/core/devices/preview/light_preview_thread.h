@@ -78,8 +78,12 @@ class LightPreviewRunner {
   void LoadLightList(std::vector<LightInfo> list);
   // The preview part of ApplyProfileState, applied at once; whether the effect changed.
   bool ApplyProfileLight(const LightInfo& light, std::vector<LightInfo> list, std::vector<LightEffectStep> steps);
-  // A copy of the LED colours for painting.
+  // A copy of the LED colours for painting, as the thread last left them
+  // (up to kMinWakeIntervalMs behind).
   std::vector<LedColor> SnapshotLedColors() const;
+  // The LED colours as of now: the passes due so far run first. For light
+  // sent to the device, where a stale frame is a late one.
+  std::vector<LedColor> CurrentLedColors();
   // Any other change of the preview state (key levels, one LED, …), made
   // under the lock after the passes due so far.
   void Update(const std::function<void(PreviewState&)>& change);

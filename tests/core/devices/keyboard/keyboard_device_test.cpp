@@ -119,6 +119,20 @@ TEST_F(KeyboardDeviceTest, MusicEffectAnnouncesItselfAndStreamsPremultipliedFram
   nowMs_ += 150;
   keyboard->PaintPreview();
   EXPECT_EQ(keyboard->FramesSent(), 2u);
+
+  // Each frame of sound brings the next light frame forward; outside the
+  // music effects the paint keeps its own pace.
+  const int params[6] = {255, 0, 0, 255, 0, 0};
+  const std::vector<std::pair<int, int>> moved = {{strip_timer::kPreview, CBrenvikKeyboardDevice::kAudioFramePaintMs}};
+  for (const uint8_t effect : {uint8_t{30}, uint8_t{1}}) {
+    ChangeLight(*keyboard, effect);
+    host_.timers.clear();
+    keyboard->SetAudioLightParams(params, 6);
+    EXPECT_EQ(host_.timers.size(), effect == 30 ? 1u : 0u) << int{effect};
+    if (effect == 30) {
+      EXPECT_EQ(host_.timers, moved);
+    }
+  }
 }
 
 TEST_F(KeyboardDeviceTest, CustomColourGroupsFollowTheProfileAndTheKeyboard) {

@@ -243,6 +243,30 @@ TEST_F(LightPreviewThreadTest, AKeyPressWakesTheThreadAndRipplesFromThatMoment) 
   EXPECT_EQ(firstAfter->leds[0][3], 150 * 255 >> 8) << "the next step starts the fall from full level";
 }
 
+// Light sent to a device must not be a wake behind: CurrentLedColors runs
+// the passes due first, where the painting snapshot shows the last wake.
+TEST_F(LightPreviewThreadTest, CurrentColoursRunThePassesDueWhileTheThreadSleeps) {
+  MakeRunner(Light(1, 1, 1));
+  StartAndSettle();
+  std::minstd_rand jumps(5);
+  AdvanceTo(700, jumps);
+  const int64_t woke = runner_->LastPassMs();
+  const int64_t sleepingUntil = clock_->WaitingUntil();
+  ASSERT_GT(sleepingUntil, woke + 2);
+  clock_->SetNow(sleepingUntil - 1);  // before its wake: it sleeps on
+  const std::vector<LedColor> snapshot = runner_->SnapshotLedColors();
+  const std::vector<LedColor> current = runner_->CurrentLedColors();
+  EXPECT_EQ(runner_->LastPassMs(), sleepingUntil - 1);
+  runner_->Stop();
+
+  ReferenceThread reference(Light(1, 1, 1), {});
+  reference.PassesThrough(woke);
+  EXPECT_EQ(snapshot, reference.State().ledColors);
+  reference.PassesThrough(sleepingUntil - 1);
+  EXPECT_EQ(current, reference.State().ledColors);
+  EXPECT_NE(current, snapshot) << "breathing moves within a wake's interval";
+}
+
 TEST_F(LightPreviewThreadTest, ClosedLinkSleepsAndSameModeLeavesTheLedsAlone) {
   linkOpen_ = false;
   MakeRunner(Light(1, 0));
