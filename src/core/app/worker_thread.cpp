@@ -46,6 +46,10 @@ void WorkerThread::Start(std::function<void(StopEvent&)> body, std::function<voi
 }
 
 void WorkerThread::Stop(std::chrono::milliseconds bound) {
+  Stop(bound, "线程退出：：对象处于激发状态\n", "线程退出：：对象处于非激发状态，超时\n");
+}
+
+void WorkerThread::Stop(std::chrono::milliseconds bound, const char* endedLine, const char* timedOutLine) {
   if (!thread_.joinable()) return;
   stop_.Set();
   if (wake_) wake_();
@@ -56,7 +60,7 @@ void WorkerThread::Stop(std::chrono::milliseconds bound) {
   }
   // A thread cannot be ended from outside safely; one that overran its bound
   // is still waited for, and the debug channel says so.
-  DebugLine(ended ? "线程退出：：对象处于激发状态\n" : "线程退出：：对象处于非激发状态，超时\n");
+  DebugLine(ended ? endedLine : timedOutLine);
   thread_.join();
 }
 

@@ -46,6 +46,9 @@ class WorkerThread {
 
   void Start(std::function<void(StopEvent&)> body, std::function<void()> wake = {});
   void Stop(std::chrono::milliseconds bound);
+  // The same with the debug lines written when the thread ended in time
+  // and when it overran the bound.
+  void Stop(std::chrono::milliseconds bound, const char* endedLine, const char* timedOutLine);
   bool Running() const { return thread_.joinable(); }
   StopEvent& Event() { return stop_; }
 

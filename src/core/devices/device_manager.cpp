@@ -207,6 +207,19 @@ void DeviceManager::ArriveNotify(const InterfaceSlot& slot) {
   device->StartSync(slot.Kind, slot.InterfacePath);
 }
 
+void DeviceManager::ReopenNotifyLinks(CBrenvikUSBDevice& device) {
+  for (size_t index = 0; index < kSlotCount; ++index) {
+    const InterfaceSlot slot = slots_.Get(index);
+    if (slot.SubKind != kSubKindNotify) continue;
+    const int config = FindSlot(slot.VendorId, slot.ProductId, slot.Kind, kSubKindConfig);
+    if (config < 0 || FindDevice(IdentityLookedFor(slots_.Get(static_cast<size_t>(config)))) != &device) continue;
+    device.StopSync(slot.Kind);
+    if (slot.Present != 0 && !slot.InterfacePath.empty() && device.ConfigLink.IsOpen != 0) {
+      device.StartSync(slot.Kind, slot.InterfacePath);
+    }
+  }
+}
+
 void DeviceManager::OnDeviceRemoved(int index) {
   if (index < 0 || static_cast<size_t>(index) >= kSlotCount) return;
   const InterfaceSlot slot = slots_.Get(static_cast<size_t>(index));

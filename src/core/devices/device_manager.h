@@ -76,6 +76,9 @@ class DeviceManager {
   void OnDeviceRemoved(int slot);
   bool PartnerPresent(int slot) const;
   void SwitchLinkPath(int slot);
+  // Closes and opens again the notification links of a device (after its
+  // firmware was updated), on the interfaces present now.
+  void ReopenNotifyLinks(CBrenvikUSBDevice& device);
 
   RuntimeSlots& Slots() { return slots_; }
   // The device object of a strip row; null before it was created.

@@ -17,6 +17,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/shell/message_box.h"
 #include "ui/shell/settings_window.h"
+#include "ui/shell/update_page.h"
 #include "ui/shell/simulator_menu.h"
 #include "ui/shell/skin_chooser.h"
 
@@ -50,6 +51,10 @@ AppShell::AppShell(DeviceBus& bus) : bus_(bus) {
   }
   window_->SetTrayMenu(menu);
   connect(window_.get(), &MainWindow::settingsRequested, this, [this] { OpenSettings(true); });
+  // The updater's progress goes to the update page, when the settings window is open.
+  connect(window_.get(), &MainWindow::updateStatusReceived, this, [this](int wparam, int lparam) {
+    if (settings_ != nullptr) settings_->Updates().ApplyStatusReport(wparam, lparam);
+  });
   connect(window_.get(), &MainWindow::skinChooserRequested, this, [this] { OpenSkinChooser(); });
   for (const QString& problem : problems_) {
     std::fprintf(stderr, "tr40-maxi: %s\n", problem.toLocal8Bit().constData());
@@ -100,6 +105,7 @@ void AppShell::OpenSettings(bool besideWindow) {
   if (settings_ != nullptr) return;
   SettingsWindow settings(window_.get(), language_->Config(), language_->CurrentIndex(),
                           [this](int index) { ChooseLanguage(index); });
+  settings.Updates().Start(window_->UpdateListRows());
   settings_ = &settings;
   if (besideWindow && window_->isVisible()) {
     settings.move(window_->frameGeometry().topRight() + QPoint(8, 0));

@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QPixmap>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 #include "core/app/folders.h"
 #include "core/profiles/json_file.h"
 #include "core/profiles/json_read.h"
+#include "core/update/update_time_file.h"
 #include "ui/shell/about_window.h"
 #include "ui/shell/colour_picker.h"
 #include "ui/shell/language_choice.h"
@@ -16,6 +20,7 @@
 #include "ui/shell/music_window.h"
 #include "ui/shell/settings_window.h"
 #include "ui/shell/skin_chooser.h"
+#include "ui/shell/update_page.h"
 
 namespace tr40::ui {
 
@@ -43,6 +48,14 @@ int WriteDialogScreenshots(MainWindow& window, const LanguageChoice& languages, 
   int failed = 0;
   {
     SettingsWindow settings(&window, languages.Config(), languages.CurrentIndex(), [](int) {});
+    // The picture run keeps the user's date of the last update as it is.
+    QTemporaryDir scratch;
+    QEventLoop filled;
+    QObject::connect(&settings.Updates(), &UpdatePage::listFilled, &filled, &QEventLoop::quit);
+    QTimer::singleShot(2000, &filled, &QEventLoop::quit);
+    settings.Updates().Start(window.UpdateListRows(),
+                             scratch.filePath(QString::fromLatin1(kUpdateTimeFileName)).toStdString());
+    filled.exec();
     failed += Picture(settings, folder, QStringLiteral("settings")) ? 0 : 1;
   }
   {

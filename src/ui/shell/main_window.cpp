@@ -330,6 +330,13 @@ void MainWindow::Open() {
       ShowControl("No_device_Link", false);
       LogLine("Open>pNoDeviceLinkLyout    false");
     }
+    // After a firmware update the device comes back with a new notification interface.
+    if (firmwareUpdateMark_) {
+      if (CBrenvikUSBDevice* device = SelectedDevice(); device != nullptr && manager_ != nullptr) {
+        manager_->ReopenNotifyLinks(*device);
+      }
+      firmwareUpdateMark_ = false;
+    }
   } else if (showNoDeviceLayout_) {
     ShowControl("No_device_Link", true);
     LogLine("Open>pNoDeviceLinkLyout    true");
@@ -541,8 +548,7 @@ void MainWindow::SendMessage(uint32_t message, intptr_t wParam, intptr_t lParam)
       if (wParam != 0) errorRow_ = -1;
       break;
     case device_message::kOldFirmware:
-      // The update offer comes with the update page.
-      DebugLine("firmware update offer: product " + std::to_string(wParam) + " version " + std::to_string(lParam));
+      OfferFirmwareUpdate(static_cast<int>(wParam), static_cast<int>(lParam));
       break;
     default:
       break;
@@ -684,9 +690,42 @@ void MainWindow::RequestLightControl(int wparam, int lparam) {
   SetLightControl(lparam == 1);
 }
 
-void MainWindow::UpdateStatus(int wparam, int lparam) {
-  // The update page comes later; nothing shows the updater's progress yet.
-  DebugLine("update status " + std::to_string(wparam) + " " + std::to_string(lparam));
+void MainWindow::UpdateStatus(int wparam, int lparam) { emit updateStatusReceived(wparam, lparam); }
+
+// ---------------------------------------------------------------- firmware update
+
+void MainWindow::OfferFirmwareUpdate(int productId, int version) {
+  (void)productId;
+  if (version >= CBrenvikMouseDevice::kCurrentFirmwareVersion) {
+    ShowControl("No_device_Link", false);
+    return;
+  }
+  firmwareUpdateMark_ = true;
+  showNoDeviceLayout_ = true;
+  ShowControl("Error_device_Link", false);
+  ShowControl("No_device_Link", true);
+  LogLine("UpdateMacroKbDevice>pNoDeviceLinkLyout    true");
+  // The mouse says so from within its read: the question waits until the
+  // read is over, so that no other work of the window runs in the middle of it.
+  QTimer::singleShot(0, this, [this] {
+    if (shutDown_) return;
+    if (!updater_.Offer(this)) emit exitRequested();
+  });
+}
+
+std::vector<SoftwareIdentityRow> MainWindow::UpdateListRows() const {
+  std::vector<StripDeviceVersion> devices;
+  for (int row = 0; row < kRows; ++row) {
+    DeviceStripItem* item = ItemOfRow(row);
+    if (item == nullptr) continue;
+    CBrenvikUSBDevice& device = item->Device();
+    const InterfaceSlot identity = device.GetIdentity();
+    devices.push_back({FindStripRow(identity.VendorId, identity.ProductId, identity.Kind, device.SubKind),
+                       device.ConfigLink.IsOpen.load() != 0, device.ConfigLink.OnReceiver(), item->IsShown(),
+                       device.ConfigLink.Cable.Attributes.VersionNumber,
+                       device.ConfigLink.Receiver.Attributes.VersionNumber});
+  }
+  return tr40::UpdateListRows(devices, InstalledSoftwareVersion());
 }
 
 void MainWindow::GameMessage(GameEvent, int wparam, int lparam) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/app/software_identity.h"
 #include "core/app/ui_queue.h"
 #include "core/devices/device_manager.h"
 #include "core/devices/light_sync.h"
@@ -17,6 +18,7 @@
 #include "core/hook/device_hook.h"
 #include "ui/dbus/service_target.h"
 #include "ui/lib/control_tree.h"
+#include "ui/shell/firmware_updater.h"
 
 class QMenu;
 class QSystemTrayIcon;
@@ -150,6 +152,19 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   // Debug channel and tests: the last layout shown.
   bool NoDeviceLayoutShown() const;
 
+  // The mouse reported firmware below the current one (message 0xD04): the
+  // no-device layout, and once the device's read is over the offer to
+  // update; declining ends the program.
+  void OfferFirmwareUpdate(int productId, int version);
+  // Raised by the offer; Open lowers it once it has reopened the selected
+  // device's notification link.
+  bool FirmwareUpdateMark() const { return firmwareUpdateMark_; }
+  // Tests: the updater to offer.
+  void SetFirmwareUpdater(FirmwareUpdater updater) { updater_ = std::move(updater); }
+  // The identity rows the settings window's update list shows: the
+  // versions of the devices on the strip and of the program.
+  std::vector<SoftwareIdentityRow> UpdateListRows() const;
+
  signals:
   // The user asked to end the program (the tray's exit).
   void exitRequested();
@@ -159,6 +174,8 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   void devicesRead();
   // The title bar's settings and skin buttons.
   void settingsRequested();
+  // A progress report of the firmware updater, for the settings window.
+  void updateStatusReceived(int wparam, int lparam);
   void skinChooserRequested();
 
  protected:
@@ -212,6 +229,8 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   int selectedRow_ = -1;
   bool lightControl_ = true;
   bool showNoDeviceLayout_ = true;
+  bool firmwareUpdateMark_ = false;
+  FirmwareUpdater updater_;
   bool pageEnabled_ = true;
   bool awake_ = true;
   int errorRow_ = -1;                   // the device the error layout speaks of

@@ -1,14 +1,12 @@
 #include "ui/shell/settings_window.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 
+#include "core/app/log.h"
+#include "ui/shell/update_page.h"
+
 namespace tr40::ui {
-namespace {
-
-// The update page's controls: in the layout, but not working yet.
-constexpr const char* kUpdateControls[] = {"set_in_update_wnd_btn", "update_fw_and_ap", "update_OK_btn"};
-
-}  // namespace
 
 SettingsWindow::SettingsWindow(QWidget* owner, const LanguageConfig& languages, int currentIndex,
                                LanguageChosen onLanguageChosen)
@@ -17,9 +15,6 @@ SettingsWindow::SettingsWindow(QWidget* owner, const LanguageConfig& languages, 
   SetDpiErrorLine("SET_WND DPI SET ERROR");
   Controls().Require(QStringLiteral("closebtn"));
   Controls().Require(QStringLiteral("laterbtn"));
-  for (const char* name : kUpdateControls) {
-    if (QWidget* control = Controls().Require(QString::fromLatin1(name))) control->setEnabled(false);
-  }
   languages_ = Controls().Require<QComboBox>(QStringLiteral("Language_combox_info"));
   if (languages_ != nullptr) {
     ProgramChange quiet(languages_);
@@ -27,7 +22,10 @@ SettingsWindow::SettingsWindow(QWidget* owner, const LanguageConfig& languages, 
     for (const LanguageEntry& entry : languages.Entries()) languages_->addItem(QString::fromStdString(entry.text));
   }
   SelectLanguage(currentIndex);
+  updates_ = new UpdatePage(*this, Controls());
 }
+
+SettingsWindow::~SettingsWindow() { updates_->StopWork(); }
 
 void SettingsWindow::SelectLanguage(int index) {
   if (languages_ == nullptr) return;
@@ -35,10 +33,37 @@ void SettingsWindow::SelectLanguage(int index) {
   languages_->setCurrentIndex(index >= 0 && index < languages_->count() ? index : -1);
 }
 
+void SettingsWindow::ApplyLanguage() {
+  SkinDialog::ApplyLanguage();
+  updates_->Retranslate();
+}
+
+void SettingsWindow::reject() {
+  if (!updates_->AllowsClose()) {
+    DebugLine("settings window: an update is under way, the window stays");
+    return;
+  }
+  updates_->StopWork();
+  SkinDialog::reject();
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* event) {
+  if (!updates_->AllowsClose()) {
+    event->ignore();
+    return;
+  }
+  updates_->StopWork();
+  SkinDialog::closeEvent(event);
+}
+
 void SettingsWindow::OnNotify(const Notification& notification) {
   const QString name = notification.name.toLower();
+  if (updates_->OnNotify(notification)) return;
   if (notification.event == QLatin1String("click")) {
-    if (name == QLatin1String("closebtn") || name == QLatin1String("laterbtn")) done(0);
+    if (name == QLatin1String("closebtn") || name == QLatin1String("laterbtn")) {
+      updates_->StopWork();
+      done(0);
+    }
     return;
   }
   if (notification.event == QLatin1String("itemselect") && name == QLatin1String("language_combox_info")) {

@@ -9,8 +9,10 @@ class QComboBox;
 
 namespace tr40::ui {
 
-// The settings window over "setwnd.xml" (630 × 500): the language choice.
-// The update list has its place in the layout and stays inactive for now.
+class UpdatePage;
+
+// The settings window over "setwnd.xml" (630 × 500): the language choice
+// and the update page with the versions of the devices and the program.
 class SettingsWindow : public SkinDialog {
   Q_OBJECT
  public:
@@ -19,17 +21,28 @@ class SettingsWindow : public SkinDialog {
   // ApplyLanguage of this window.
   using LanguageChosen = std::function<void(int index)>;
 
+  // The update page starts when the owner calls Updates().Start.
   SettingsWindow(QWidget* owner, const LanguageConfig& languages, int currentIndex, LanguageChosen onLanguageChosen);
+  ~SettingsWindow() override;
 
   // Selects a language in the combo without raising an event.
   void SelectLanguage(int index);
+  void ApplyLanguage() override;
+  UpdatePage& Updates() { return *updates_; }
+
+  // A close that is not the window's own buttons (the window manager,
+  // Escape, the owner closing its child windows) is refused while an update
+  // row has work under way; the buttons always close.
+  void reject() override;
 
  protected:
   void OnNotify(const Notification& notification) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QComboBox* languages_ = nullptr;
   LanguageChosen onLanguageChosen_;
+  UpdatePage* updates_ = nullptr;
 };
 
 }  // namespace tr40::ui

@@ -120,14 +120,19 @@ TEST_F(LanguageChoiceTest, MissingListStillStartsInEnglish) {
   EXPECT_FALSE(SettingsExist()) << "no entry, no id to store";
 }
 
-TEST(SettingsWindowTest, LayoutHasEveryControlAndTheUpdatePageWaits) {
+TEST(SettingsWindowTest, LayoutHasEveryControlAndTheUpdateButtonWaitsForAChoice) {
   SettingsWindow window(nullptr, LanguageConfig(), 0, nullptr);
   ASSERT_TRUE(window.Loaded()) << window.LoadError().toStdString();
   EXPECT_TRUE(window.Controls().Missing().isEmpty()) << window.Controls().Missing().join(", ").toStdString();
   EXPECT_EQ(window.size(), QSize(630, 500));
-  for (const char* name : {"set_in_update_wnd_btn", "update_fw_and_ap", "update_OK_btn"}) {
-    EXPECT_FALSE(window.Controls().Find(QString::fromLatin1(name))->isEnabled()) << name;
+  const struct {
+    const char* name;
+    bool enabled;
+  } controls[] = {{"set_in_update_wnd_btn", true}, {"update_fw_and_ap", false}, {"update_OK_btn", true}};
+  for (const auto& c : controls) {
+    EXPECT_EQ(window.Controls().Find(QString::fromLatin1(c.name))->isEnabled(), c.enabled) << c.name;
   }
+  EXPECT_TRUE(window.Controls().Find(QStringLiteral("update_fw_and_ap"))->isHidden());
 }
 
 TEST(SettingsWindowTest, ComboListsTheLanguagesAndReportsOnlyTheUsersChoice) {

@@ -19,7 +19,6 @@ namespace {
 constexpr int kMouseKind = static_cast<int>(DeviceKind::MouseCable);
 constexpr int kRecoilPatterns = 4;
 constexpr uint16_t kOldFirmwareProduct = 0x22A4;
-constexpr uint16_t kCurrentFirmwareVersion = 0x0105;
 constexpr uint16_t kNotifyReread = 0x0401;
 
 uint32_t Opaque(uint8_t red, uint8_t green, uint8_t blue) {

@@ -117,6 +117,8 @@ class CBrenvikMouseDevice : public CBrenvikUSBDevice {
   const std::vector<std::string>& CustomEffectNames() const { return lights_.customNames; }
   // Effect indexes of the custom effects start here.
   static constexpr int kFirstCustomEffect = 12;
+  // The mouse (product 0x22A4) with firmware below this is offered an update.
+  static constexpr uint16_t kCurrentFirmwareVersion = 0x0105;
   const std::array<uint8_t, 6>& LastBatteryReport() const { return batteryReport_; }
   CMouseProfiledata& Record() override { return record_; }
   MousePageControls& Controls() { return controls_; }
