@@ -182,10 +182,13 @@ int DeviceSession::Open(const Context& context, const std::string& name) {
     return context.Fail(kExitDeviceError,
                         "cannot open " + attached_->found.path + (problem.empty() ? "" : ": " + problem));
   }
+  device_->ClearFirstFailure();
   device_->ReadAll();
   if (device_->DeviceUsable()) return kExitOk;
 
-  const ResultCode last = device_->LastResult();
+  // The transfer that stopped the read, not one of the steps after it.
+  const ResultCode last =
+      device_->FirstFailure() != result::kSuccess ? device_->FirstFailure() : device_->LastResult();
   const std::string layout = " reports a memory layout this program does not know (";
   const std::string unread = "); its settings were not read";
   if (keyboard_ != nullptr && keyboard_->HeaderUnknown()) {
@@ -215,7 +218,7 @@ Json::Value DeviceSession::State() {
   state["kind"] = attached_->kind;
   state["link"] = LinkName(*attached_);
   state["version"] = attached_->found.versionNumber;
-  state["result"] = device.LastResult();
+  state["result"] = Outcome();
   // The headset's full read does not read a header.
   const DeviceHeader* header = mouse_ != nullptr      ? &mouse_->Header()
                                : keyboard_ != nullptr ? &keyboard_->Header()
@@ -271,6 +274,12 @@ void DeviceSession::PrintText(const Context& context, const Json::Value& state) 
   }
 }
 
+ResultCode DeviceSession::Outcome() const {
+  // A failed step is not made good by a later one that answered (a settings
+  // write refused, then the closing command taken): the first failure counts.
+  return device_->FirstFailure() != result::kSuccess ? device_->FirstFailure() : device_->LastResult();
+}
+
 int DeviceSession::Finish(const Context& context, const std::string& action, const Json::Value& extra) {
   Json::Value state = State();
   if (extra.isObject()) {
@@ -281,7 +290,7 @@ int DeviceSession::Finish(const Context& context, const std::string& action, con
   } else {
     PrintText(context, state);
   }
-  const ResultCode last = device_->LastResult();
+  const ResultCode last = Outcome();
   if (last != result::kSuccess) {
     return context.Fail(kExitDeviceError, action + " " + attached_->name + ": " + DescribeResult(last) + " (" +
                                               std::to_string(last) + ")");

@@ -53,8 +53,11 @@ class DeviceSession {
   // The state after the action (CLI.md's device state): the members that
   // apply to the device's class.
   Json::Value State();
-  // Prints the state (JSON or text) and turns the last result into the
-  // exit status. `extra` members are added to the JSON document and shown
+  // The result the command reports: the first transfer that failed since
+  // the device's read began, else the last one.
+  ResultCode Outcome() const;
+  // Prints the state (JSON or text) and turns that result into the exit
+  // status. `extra` members are added to the JSON document and shown
   // by the caller in the text form.
   int Finish(const Context& context, const std::string& action, const Json::Value& extra = Json::Value());
 

@@ -139,7 +139,8 @@ TEST_F(KeyboardCommandsTest, AnUnknownLayoutOrARefusedTransferIsADeviceError) {
     std::vector<std::string> args;
     const char* says;
   } cases[] = {
-      {"0x07", {"read", "keyboard"}, "key tables"},
+      {"0x07", {"read", "keyboard"}, "reading keyboard: device refused the request (-102)"},
+      {"0x03", {"read", "keyboard"}, "reading keyboard: device refused the request (-102)"},
       {"0x06", {"set", "keyboard", "winlock", "1"}, "changing winlock"},
       {"0x0b", {"light", "keyboard", "paint", "5"}, "painting"},
   };

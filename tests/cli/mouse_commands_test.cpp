@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <fstream>
+
 #include "support/cli_session.h"
 
 namespace tr40 {
@@ -66,6 +68,26 @@ TEST_F(MouseCommandsTest, BadValuesAreRefusedAndChangeNothing) {
     const Outcome outcome = Run(args);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+  }
+  EXPECT_EQ(Memory(), before);
+}
+
+// A settings write the mouse refuses is a failure even though the commands
+// after it (the end of the transfer) were taken: nothing is reported done.
+TEST_F(MouseCommandsTest, ARefusedWriteIsReportedThoughLaterStepsAnswer) {
+  ASSERT_EQ(Run({"read", "mouse"}).status, 0);
+  const std::vector<uint8_t> before = Memory();
+  const std::vector<std::vector<std::string>> cases = {
+      {"dpi", "mouse", "set", "1", "1600"}, {"set", "mouse", "polling", "2"}, {"apply", "mouse"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0] + " " + args.back());
+    Json::Value state = StateJson();
+    state["devices"][0]["faults"]["refuse"]["0x06"] = 255;  // memory writes
+    std::ofstream(State()) << state;
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_EQ(outcome.json["result"], -102);
+    EXPECT_NE(outcome.err.find("device refused the request (-102)"), std::string::npos) << outcome.err;
   }
   EXPECT_EQ(Memory(), before);
 }

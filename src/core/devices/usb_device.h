@@ -141,6 +141,10 @@ class CBrenvikUSBDevice {
   virtual const std::vector<std::string>& MacroNames() const { return noNames_; }
   // The result of the last device transfer (1, or a failure code).
   ResultCode LastResult() const { return lastResult_; }
+  // The first failed transfer since ClearFirstFailure (1 when none failed):
+  // what stopped a read whose later steps went on and answered.
+  ResultCode FirstFailure() const { return firstFailure_; }
+  void ClearFirstFailure() { firstFailure_ = result::kSuccess; }
   // The key list of the current profile (empty for a device without keys),
   // and the key editor's change of it: the device's list and the record
   // (not the file).
@@ -199,6 +203,7 @@ class CBrenvikUSBDevice {
  protected:
   ResultCode Track(ResultCode outcome) {
     lastResult_ = outcome;
+    if (outcome != result::kSuccess && firstFailure_ == result::kSuccess) firstFailure_ = outcome;
     return outcome;
   }
   // Runs a transfer step only when the device is reachable: open, and on
@@ -263,6 +268,7 @@ class CBrenvikUSBDevice {
   CBasicProfiledata basicRecord_;
   std::vector<std::string> noNames_;
   ResultCode lastResult_ = result::kSuccess;
+  ResultCode firstFailure_ = result::kSuccess;
   DeviceHost* host_;
   PageView* page_;
   NullDeviceHost nullHost_;

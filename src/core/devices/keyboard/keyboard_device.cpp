@@ -87,8 +87,16 @@ bool CBrenvikKeyboardDevice::ReadDeviceData() {
   }
   (void)ConfigLink.BeginTransfer();
   // The keyboard's header read is not checked: a failed one leaves the copy.
+  // Before any header was read there is no copy to keep, and an empty one
+  // would pass for a keyboard without keys: the read stops there.
   DeviceHeader header;
-  if (Track(ConfigLink.ReadDeviceHeader(header.bytes)) == result::kSuccess) header_ = header;
+  if (Track(ConfigLink.ReadDeviceHeader(header.bytes)) == result::kSuccess) {
+    header_ = header;
+    headerRead_ = true;
+  } else if (!headerRead_) {
+    (void)ConfigLink.EndTransfer(1);
+    return false;
+  }
   const int tableBytes = header_.SlotCount() * static_cast<int>(kKeySlotBytes);
   if (!ConfigLink.SetBlockSize(tableBytes)) {
     // More slots than a 512-byte table holds: a layout we do not know.

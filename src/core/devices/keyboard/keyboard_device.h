@@ -153,6 +153,7 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   std::array<uint8_t, 6> batteryReport_{};
   bool deviceUsable_ = false;
   bool headerUnknown_ = false;
+  bool headerRead_ = false;  // a header was read from this keyboard
   bool reloadRequested_ = false;
   int editorGroup_ = 0;
   MacroProblem macroProblem_;
