@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TR40-MAXI"));
   QApplication::setApplicationVersion(QStringLiteral(TR40_VERSION));
+  // Ties the window to the installed desktop entry (its name and icon on
+  // Wayland, where the entry is found by this id).
+  QApplication::setDesktopFileName(QStringLiteral("org.kelvaron.TR40Maxi"));
   QApplication::setQuitOnLastWindowClosed(false);
   const QList<int> fonts = LoadPrivateFonts();
 

@@ -3,6 +3,12 @@
 #include <cstdlib>
 #include <mutex>
 
+// The installed data folder relative to the installed programs' folder; the
+// build sets it from its install directories.
+#ifndef TR40_INSTALLED_DATA_RELATIVE
+#define TR40_INSTALLED_DATA_RELATIVE "../share/tr40-maxi"
+#endif
+
 namespace tr40 {
 namespace {
 
@@ -43,7 +49,7 @@ std::filesystem::path ProgramDataFolder() {
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) {
-    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "tr40-maxi";
+    const std::filesystem::path installed = (exe.parent_path() / TR40_INSTALLED_DATA_RELATIVE).lexically_normal();
     if (std::filesystem::is_directory(installed / "DefaultData", error)) return installed;
   }
   return TR40_SOURCE_DATA_DIR;

@@ -16,8 +16,9 @@ std::filesystem::path LogFolder();
 std::filesystem::path LogFilePath();
 
 // The program's data folder (skins, default data): $TR40_DATA_DIR, else the
-// installed "<prefix>/share/tr40-maxi" beside the executable's folder, else
-// the source tree's "data" folder of a build tree.
+// installed "<prefix>/share/tr40-maxi" found from the executable's folder
+// ("../share/tr40-maxi" for "<prefix>/bin"), else the source tree's "data"
+// folder of a build tree.
 std::filesystem::path ProgramDataFolder();
 // "<program data>/DefaultData": read-only defaults shipped with the program.
 std::filesystem::path DefaultDataFolder();
