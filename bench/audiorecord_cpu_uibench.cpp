@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_wav.h"
 #include "ui/dbus/bus_names.h"
 
 namespace {
@@ -60,31 +61,18 @@ bool WriteMusic(const QString& path) {
   constexpr int kRate = 48000, kSeconds = 8;
   std::mt19937 random(1);
   std::normal_distribution<double> noise(0.0, 0.05);
-  QByteArray data;
+  std::vector<double> samples;
+  samples.reserve(2 * kRate * kSeconds);
   for (int n = 0; n < kRate * kSeconds; ++n) {
     const double t = static_cast<double>(n) / kRate;
     const double beat = std::exp(-std::fmod(t, 0.5) * 12);
     const double v = 0.4 * beat * std::sin(2 * std::numbers::pi * 55 * t) +
                      0.1 * std::sin(2 * std::numbers::pi * 440 * t) +
                      0.05 * std::sin(2 * std::numbers::pi * (1200 + 300 * std::sin(t)) * t) + noise(random);
-    const auto s = static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
-    for (int c = 0; c < 2; ++c) {
-      data.append(static_cast<char>(s & 0xFF));
-      data.append(static_cast<char>((s >> 8) & 0xFF));
-    }
+    samples.push_back(v);
+    samples.push_back(v);
   }
-  QByteArray file("RIFF");
-  const auto put = [&file](uint32_t x, int bytes) {
-    for (int i = 0; i < bytes; ++i) file.append(static_cast<char>((x >> (8 * i)) & 0xFF));
-  };
-  put(static_cast<uint32_t>(36 + data.size()), 4);
-  file.append("WAVEfmt ");
-  put(16, 4), put(1, 2), put(2, 2), put(kRate, 4), put(kRate * 4, 4), put(4, 2), put(16, 2);
-  file.append("data");
-  put(static_cast<uint32_t>(data.size()), 4);
-  file.append(data);
-  QFile out(path);
-  return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
+  return bench::WriteWav(path, samples, 2, kRate);
 }
 
 struct Counters {

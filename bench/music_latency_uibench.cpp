@@ -37,7 +37,9 @@
 #include <random>
 #include <vector>
 
+#include "bench_wav.h"
 #include "core/app/folders.h"
+#include "core/devices/keyboard/keyboard_device.h"
 #include "core/link/command_frame.h"
 #include "sim/simulator.h"
 #include "ui/dbus/main_service.h"
@@ -73,28 +75,13 @@ bool Spin(
 bool WriteClicks(const QString& path) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> noise(-0.8, 0.8);
-  QByteArray data;
-  const int samples = static_cast<int>(kRate * kFileSeconds);
-  for (int n = 0; n < samples; ++n) {
+  std::vector<double> samples(static_cast<size_t>(kRate * kFileSeconds));
+  for (size_t n = 0; n < samples.size(); ++n) {
     const double t = static_cast<double>(n) / kRate;
     const double since = std::fmod(t - kFirstClick + kPeriod, kPeriod);
-    const double v = since < kClickSeconds ? noise(random) : 0.0;
-    const auto s = static_cast<int16_t>(std::lround(v * 32767));
-    data.append(static_cast<char>(s & 0xFF));
-    data.append(static_cast<char>((s >> 8) & 0xFF));
+    samples[n] = since < kClickSeconds ? noise(random) : 0.0;
   }
-  QByteArray file("RIFF");
-  const auto put = [&file](uint32_t x, int bytes) {
-    for (int i = 0; i < bytes; ++i) file.append(static_cast<char>((x >> (8 * i)) & 0xFF));
-  };
-  put(static_cast<uint32_t>(36 + data.size()), 4);
-  file.append("WAVEfmt ");
-  put(16, 4), put(1, 2), put(1, 2), put(kRate, 4), put(kRate * 2, 4), put(2, 2), put(16, 2);
-  file.append("data");
-  put(static_cast<uint32_t>(data.size()), 4);
-  file.append(data);
-  QFile out(path);
-  return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
+  return bench::WriteWav(path, samples, 1, kRate);
 }
 
 bool WriteLauncher(const QString& path, const QString& recorder, const QString& wav) {
@@ -280,8 +267,10 @@ int main(int argc, char** argv) {
     Spin(seconds * 1000);
     const Clock::time_point to = Clock::now();
     const std::vector<LightFrame> frames = LightFrames(simulator.Trace(), 0);
-    std::printf("effect %d: %.1f light frames a second\n", effect,
-                static_cast<double>(frames.size()) / std::chrono::duration<double>(to - from).count());
+    auto* keyboard = dynamic_cast<tr40::CBrenvikKeyboardDevice*>(window.SelectedDevice());
+    std::printf("effect %d: %.1f light frames a second (%llu failed in all)\n", effect,
+                static_cast<double>(frames.size()) / std::chrono::duration<double>(to - from).count(),
+                keyboard != nullptr ? static_cast<unsigned long long>(keyboard->FramesFailed()) : 0ull);
     if (effect == 30) Report("  sound to the light parameters at the window", timed.params, *start, from, to);
     Report("  sound to the keyboard's light frame", frames, *start, from, to);
   }

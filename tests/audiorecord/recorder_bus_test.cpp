@@ -200,8 +200,10 @@ TEST(RecorderBusTest, SendsFramesFromStartToStop) {
 
   ASSERT_TRUE(window.SetColour(300, -5, 128));
   for (const int command : {0, 3, 1}) ASSERT_TRUE(window.Control(command, 0));
-  ASSERT_TRUE(WaitUntil([&] { return window.window.frames >= 15; }, 3000)) << window.window.frames << " frames";
-  EXPECT_EQ(window.window.params, window.window.frames);
+  // Each frame comes with its parameters: wait for a moment between two frames.
+  ASSERT_TRUE(WaitUntil([&] { return window.window.frames >= 15 && window.window.params == window.window.frames; },
+                        3000))
+      << window.window.frames << " frames, " << window.window.params << " parameter sets";
   const QList<int> frame = window.window.lastFrame;
   ASSERT_EQ(frame.size(), 500);
   for (const int v : frame) ASSERT_TRUE(v >= 0 && v <= 1500) << v;

@@ -33,6 +33,9 @@ class DeviceHost {
   virtual void SendMessage(uint32_t message, intptr_t wParam, intptr_t lParam) = 0;
   // (Re)starts one of the device's strip timers.
   virtual void StartStripTimer(int timer, int milliseconds) = 0;
+  // Runs one of the strip timers within `milliseconds` at the latest; one
+  // due sooner keeps its time, so a stream of calls cannot hold it off.
+  virtual void HurryStripTimer(int timer, int milliseconds) { StartStripTimer(timer, milliseconds); }
   // The battery indicator shows a six-byte report: percent, state, phone, link, ...
   virtual void ShowBattery(const std::array<uint8_t, 6>& report) = 0;
   // The device's sleep times changed; the strip re-arms its keep-alive.

@@ -37,6 +37,17 @@ void StripScheduler::Start(int timer, int64_t milliseconds) {
 
 void StripScheduler::StartTimer(int timer, int milliseconds) { Start(timer, milliseconds); }
 
+void StripScheduler::HurryTimer(int timer, int milliseconds) {
+  const int slot = Slot(timer);
+  if (slot < 0) return;
+  {
+    std::lock_guard guard(lock_);
+    const int64_t due = timers_[static_cast<size_t>(slot)].due;
+    if (due >= 0 && due <= clock_.NowMs() + std::max(milliseconds, 1)) return;
+  }
+  Start(timer, milliseconds);
+}
+
 void StripScheduler::StopTimer(int timer) {
   const int slot = Slot(timer);
   if (slot < 0) return;

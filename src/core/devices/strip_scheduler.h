@@ -121,6 +121,8 @@ class StripScheduler {
   // (Re)starts a timer; an id that is not one of the six is ignored. A
   // device's StartStripTimer comes here.
   void StartTimer(int timer, int milliseconds);
+  // Makes a timer due within `milliseconds`; one due sooner keeps its time.
+  void HurryTimer(int timer, int milliseconds);
   void StopTimer(int timer);
   void StopAll();
   bool IsRunning(int timer) const;
@@ -183,6 +185,7 @@ class StripDeviceHost final : public DeviceHost {
     window_.SendMessage(message, wParam, lParam);
   }
   void StartStripTimer(int timer, int milliseconds) override { scheduler_.StartTimer(timer, milliseconds); }
+  void HurryStripTimer(int timer, int milliseconds) override { scheduler_.HurryTimer(timer, milliseconds); }
   void ShowBattery(const std::array<uint8_t, 6>& report) override { window_.ShowBattery(report); }
   void SleepTimesChanged() override { scheduler_.RestartKeepAlive(); }
 

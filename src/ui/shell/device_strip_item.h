@@ -55,6 +55,7 @@ class DeviceStripItem : public QObject, public StripItemView, public DeviceHost 
   // DeviceHost
   void SendMessage(uint32_t message, intptr_t wParam, intptr_t lParam) override;
   void StartStripTimer(int timer, int milliseconds) override { timers_.StartTimer(timer, milliseconds); }
+  void HurryStripTimer(int timer, int milliseconds) override { timers_.HurryTimer(timer, milliseconds); }
   void ShowBattery(const std::array<uint8_t, 6>& report) override;
   void SleepTimesChanged() override { timers_.RestartKeepAlive(); }
 

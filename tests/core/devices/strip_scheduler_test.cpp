@@ -368,6 +368,22 @@ TEST_F(StripSchedulerTest, DeviceRequestsStartTheirTimersAndTellTheOwner) {
   device.SetHost(nullptr);
 }
 
+// A hurried timer comes sooner, never later: a stream of hurries cannot
+// hold off a timer already due before them.
+TEST_F(StripSchedulerTest, AHurriedTimerComesSoonerNeverLater) {
+  PlugCable();
+  scheduler.HurryTimer(strip_timer::kResync, 3);  // stopped: it starts
+  EXPECT_EQ(scheduler.DueMs(strip_timer::kResync), kStart + 3);
+  for (int t = 1; t <= 2; ++t) {
+    clock.SetNow(kStart + t);
+    scheduler.HurryTimer(strip_timer::kResync, 3);
+  }
+  EXPECT_EQ(scheduler.DueMs(strip_timer::kResync), kStart + 3);
+  scheduler.StartTimer(strip_timer::kBattery, 500);
+  scheduler.HurryTimer(strip_timer::kBattery, 3);  // due later: brought forward
+  EXPECT_EQ(scheduler.DueMs(strip_timer::kBattery), kStart + 2 + 3);
+}
+
 TEST_F(StripSchedulerTest, TimersDueTogetherRunInTheOrderTheyWereStarted) {
   PlugCable();
   scheduler.StartTimer(strip_timer::kBattery, 100);

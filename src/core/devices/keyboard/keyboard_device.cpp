@@ -427,9 +427,9 @@ void CBrenvikKeyboardDevice::SetAudioLightParams(const int* values, int count) {
   // The recorder sends these with every frame of sound: the light frame that
   // shows them goes a moment later (once the preview has stepped with them)
   // instead of at the paint timer's next turn, so the keys follow the music
-  // closely. Each frame of sound moves the paint, so the pace stays that of
-  // the sound.
-  if (StreamsLight()) Host().StartStripTimer(strip_timer::kPreview, kAudioFramePaintMs);
+  // closely. A paint due sooner keeps its time: a backlog of frames of sound
+  // cannot hold the light off.
+  if (StreamsLight()) Host().HurryStripTimer(strip_timer::kPreview, kAudioFramePaintMs);
 }
 
 // ---------------------------------------------------------------- custom colour groups
