@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_bus.h"
 #include "bench_wav.h"
 #include "ui/dbus/bus_names.h"
 
@@ -137,14 +138,7 @@ bool Control(int command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
-    std::vector<char*> args = {const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
-    args.insert(args.end(), argv, argv + argc);
-    args.push_back(nullptr);
-    execvp("dbus-run-session", args.data());
-    std::perror("audiorecord_cpu_uibench: dbus-run-session");
-    return 1;
-  }
+  if (!bench::EnsureSessionBus(argc, argv)) return 1;
   QCoreApplication app(argc, argv);
   const QString recorder =
       argc > 1 ? QString::fromLocal8Bit(argv[1])

@@ -37,6 +37,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_bus.h"
 #include "bench_wav.h"
 #include "core/app/folders.h"
 #include "core/devices/keyboard/keyboard_device.h"
@@ -196,14 +197,7 @@ void Report(const char* what, const std::vector<LightFrame>& frames, Clock::time
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
-    std::vector<char*> args = {const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
-    args.insert(args.end(), argv, argv + argc);
-    args.push_back(nullptr);
-    execvp("dbus-run-session", args.data());
-    std::perror("music_latency_uibench: dbus-run-session");
-    return 1;
-  }
+  if (!bench::EnsureSessionBus(argc, argv)) return 1;
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const QString recorder =
