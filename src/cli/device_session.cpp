@@ -187,8 +187,7 @@ int DeviceSession::Open(const Context& context, const std::string& name) {
   if (device_->DeviceUsable()) return kExitOk;
 
   // The transfer that stopped the read, not one of the steps after it.
-  const ResultCode last =
-      device_->FirstFailure() != result::kSuccess ? device_->FirstFailure() : device_->LastResult();
+  const ResultCode last = Outcome();
   const std::string layout = " reports a memory layout this program does not know (";
   const std::string unread = "); its settings were not read";
   if (keyboard_ != nullptr && keyboard_->HeaderUnknown()) {

@@ -14,11 +14,10 @@ std::string UpdateDateText(const std::tm& local) {
 std::string LastUpdateDate(const std::filesystem::path& file, const std::tm& today) {
   const JsonFile json;
   Json::Value document = json.ReadJson(file);
-  const Json::Value* value = nullptr;
-  if (document.isObject() && document["updatelasttime"].isObject()) {
-    value = document["updatelasttime"].find("value", "value" + 5);
+  const Json::Value& stored = document;  // read without adding members
+  if (stored.isObject() && stored["updatelasttime"].isObject() && stored["updatelasttime"]["value"].isString()) {
+    return stored["updatelasttime"]["value"].asString();
   }
-  if (value != nullptr && value->isString()) return value->asString();
 
   const std::string date = UpdateDateText(today);
   if (!document.isObject()) document = Json::Value(Json::objectValue);

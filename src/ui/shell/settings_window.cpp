@@ -25,8 +25,6 @@ SettingsWindow::SettingsWindow(QWidget* owner, const LanguageConfig& languages, 
   updates_ = new UpdatePage(*this, Controls());
 }
 
-SettingsWindow::~SettingsWindow() { updates_->StopWork(); }
-
 void SettingsWindow::SelectLanguage(int index) {
   if (languages_ == nullptr) return;
   ProgramChange quiet(languages_);
@@ -38,21 +36,24 @@ void SettingsWindow::ApplyLanguage() {
   updates_->Retranslate();
 }
 
-void SettingsWindow::reject() {
+bool SettingsWindow::ReadyToClose() {
   if (!updates_->AllowsClose()) {
     DebugLine("settings window: an update is under way, the window stays");
-    return;
+    return false;
   }
   updates_->StopWork();
-  SkinDialog::reject();
+  return true;
+}
+
+void SettingsWindow::reject() {
+  if (ReadyToClose()) SkinDialog::reject();
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {
-  if (!updates_->AllowsClose()) {
+  if (!ReadyToClose()) {
     event->ignore();
     return;
   }
-  updates_->StopWork();
   SkinDialog::closeEvent(event);
 }
 

@@ -23,7 +23,6 @@ class SettingsWindow : public SkinDialog {
 
   // The update page starts when the owner calls Updates().Start.
   SettingsWindow(QWidget* owner, const LanguageConfig& languages, int currentIndex, LanguageChosen onLanguageChosen);
-  ~SettingsWindow() override;
 
   // Selects a language in the combo without raising an event.
   void SelectLanguage(int index);
@@ -40,6 +39,9 @@ class SettingsWindow : public SkinDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // A close that is not the window's own buttons: refused while an update
+  // row has work under way, else the update work is stopped.
+  bool ReadyToClose();
   QComboBox* languages_ = nullptr;
   LanguageChosen onLanguageChosen_;
   UpdatePage* updates_ = nullptr;
