@@ -1,11 +1,11 @@
 #include "app/screenshots.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 
 #include "ui/devices/device_page.h"
-#include "ui/editors/macro_editor_view.h"
 #include "ui/lib/control_tree.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/device_strip_item.h"
@@ -16,10 +16,28 @@ namespace tr40::app {
 namespace {
 
 // Clicks a control the way a user would, so the page does what it does for one.
+constexpr int kMusicEffect = 29;
+
 void Press(ui::DevicePage& page, const char* name) {
   if (auto* button = page.View().Controls().Find<QAbstractButton>(QString::fromLatin1(name))) {
     if (button->isVisible()) button->click();
   }
+}
+
+// The music effect's colours and light levels, chosen as a user chooses an
+// effect; the effect the device had is chosen again afterwards.
+int MusicPicture(ui::MainWindow& window, ui::DevicePage& page, const QString& folder, const QString& device) {
+  auto* effects = page.View().Controls().Find<QComboBox>(QStringLiteral("light_combo_modeSelect"));
+  if (effects == nullptr || page.View().Controls().Find(QStringLiteral("light_audio_colour_page")) == nullptr) return 0;
+  const auto choose = [effects](int index) {
+    effects->setCurrentIndex(index);
+    emit effects->activated(index);
+  };
+  const int before = effects->currentIndex();
+  choose(kMusicEffect);
+  const int failed = ui::SavePicture(window, folder, device + QStringLiteral("-lighting-music")) ? 0 : 1;
+  choose(before);
+  return failed;
 }
 
 }  // namespace
@@ -59,15 +77,17 @@ int WriteScreenshots(ui::AppShell& shell, const QString& folder) {
       if (view.sub != nullptr && page->View().Controls().Find(QString::fromLatin1(view.sub)) == nullptr) continue;
       Press(*page, view.tab);
       if (view.sub != nullptr) Press(*page, view.sub);
-      // The macro page shows the first macro's steps, when there is one.
+      // The macro page shows the first macro's steps, when there is one:
+      // choosing its row loads it, as a click does.
       if (QString::fromLatin1(view.tab) == QLatin1String("macro_Op_tab")) {
         if (auto* macros = page->View().Controls().Find<QListWidget>(QStringLiteral("macro_name_list"));
             macros != nullptr && macros->count() > 0) {
           macros->setCurrentRow(0);
-          page->MacroEditor().SelectMacro();
         }
       }
       failed += ui::SavePicture(window, folder, device + QLatin1Char('-') + QString::fromLatin1(view.picture)) ? 0 : 1;
+      // The keyboard's music effect has a lighting page of its own.
+      if (QString::fromLatin1(view.tab) == QLatin1String("deng_Op_tab")) failed += MusicPicture(window, *page, folder, device);
     }
     Press(*page, "key_Op_tab");
   }

@@ -61,6 +61,8 @@ class PageView {
   virtual void ShowKeyInfo(const std::vector<std::string>& names) = 0;
   // The lighting editor shows the device's light state.
   virtual void ShowLightState(const LightInfo& light) = 0;
+  // The lighting editor's music colours show the keyboard's (a page without them ignores it).
+  virtual void ShowAudioLightState(const AudioLightInfo& /*audio*/) {}
   // LED preview: per LED the colour value red | blue << 8 | green << 16 and its alpha.
   virtual void PaintLeds(const std::vector<std::array<uint8_t, 4>>& colors) = 0;
   // The page's editors. The model hands them what it loads: its kind, its

@@ -31,7 +31,6 @@ StripPictures PicturesFor(const std::string& word) {
 BatteryDisplay DisplayBattery(const std::array<uint8_t, 6>& report, int32_t powerKind) {
   BatteryDisplay display;
   display.percent = report[0] > 100 ? 100 : report[0];
-  display.progress = 100 - display.percent;
   display.wirelessMark = powerKind == 2 && report[3] != 0;
   switch (report[1]) {
     case 0:

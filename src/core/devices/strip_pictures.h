@@ -25,8 +25,7 @@ StripPictures PicturesFor(const std::string& word);
 
 // The battery indicator for a six-byte report: percent, state, phone, link.
 struct BatteryDisplay {
-  int percent = 0;                         // at most 100
-  int progress = 0;                        // 100 − percent: the bar fills from the other end
+  int percent = 0;                         // at most 100; the gauge fills to it
   bool wirelessMark = false;               // a mouse reached through the receiver
   std::optional<std::string> statusImage;  // none: the state byte is unknown, nothing changes
   std::optional<std::string> phoneTip;     // only for the mouse pad

@@ -123,6 +123,11 @@ class CBrenvikUSBDevice {
 
   // The light state: effect, brightness, speed, direction, multicolour, colour.
   LightInfo LightState();
+  // The light the page's preview animates (the device's own after a read
+  // where it differs from the profile's).
+  LightInfo PreviewLight() {
+    return ReadPreviewState<LightInfo>([](const PreviewState& state) { return state.light; });
+  }
 
   // Notification readers (DeviceSyncThread), one per interface kind: the
   // cable's and, for the wireless devices, the receiver's. Each reads the

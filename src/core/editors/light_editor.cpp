@@ -1,10 +1,9 @@
 #include "core/editors/light_editor.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
+#include "core/editors/colour_field.h"
 #include "core/editors/light_layout.h"
 
 namespace tr40 {
@@ -14,12 +13,6 @@ namespace lc = light_controls;
 
 constexpr const char* kDefaultLeftText = "light_set_right_to_left_text";
 constexpr const char* kDefaultRightText = "light_set_left_to_right_text";
-
-uint32_t ShownColour(uint8_t red, uint8_t green, uint8_t blue) {
-  return 0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
-}
-
-uint8_t Component(uint32_t color, int shift) { return static_cast<uint8_t>(color >> shift & 0xFF); }
 
 // A combo index or slider value as a LightInfo byte; nullopt outside 0..255
 // (a list without a selection reports -1).
@@ -31,34 +24,6 @@ std::optional<uint8_t> AsByte(int value) {
 std::optional<LightInfo> IfChanged(const LightInfo& current, const LightInfo& next) {
   if (next == current) return std::nullopt;
   return next;
-}
-
-// What a colour field's text stands for when it loses focus.
-struct FieldNumber {
-  uint8_t value = 0;
-  bool rewrite = false;  // the field is rewritten with the value
-};
-
-// Surrounding blanks are ignored. Empty text is 0. A number above 255 is
-// 255, and so is a negative one: the field takes no sign, so a number outside
-// 0..255 is limited to 255 either way. Any other text is not a number
-// (nullopt); the caller puts the component's value back into the field.
-std::optional<FieldNumber> ParseField(std::string_view text) {
-  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  if (text.empty()) return FieldNumber{0, true};
-  const bool negative = text.front() == '-';
-  if (negative || text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = std::min(value * 10 + (c - '0'), 256);  // anything above 255 ends up 255
-  }
-  if (negative && value != 0) return FieldNumber{255, true};
-  if (value > 255) return FieldNumber{255, true};
-  return FieldNumber{static_cast<uint8_t>(value), false};
 }
 
 }  // namespace
@@ -162,9 +127,9 @@ std::optional<LightInfo> LightEditor::OnColourCycling(const LightInfo& current) 
 
 std::optional<LightInfo> LightEditor::OnPaletteColour(const LightInfo& current, uint32_t argb) {
   LightInfo next = current;
-  next.red = Component(argb, 16);
-  next.green = Component(argb, 8);
-  next.blue = Component(argb, 0);
+  next.red = ColourComponent(argb, 16);
+  next.green = ColourComponent(argb, 8);
+  next.blue = ColourComponent(argb, 0);
   next.multicolor = 0;
   ShowColour(next.red, next.green, next.blue, false);
   page_->SetSelected(lc::kCyclingCheck, false);
@@ -176,9 +141,9 @@ std::optional<LightInfo> LightEditor::OnPresetColour(const LightInfo& current, i
   if (!page_->HasControl(name)) return std::nullopt;
   const uint32_t color = page_->GetColor(name);
   LightInfo next = current;
-  next.red = Component(color, 16);
-  next.green = Component(color, 8);
-  next.blue = Component(color, 0);
+  next.red = ColourComponent(color, 16);
+  next.green = ColourComponent(color, 8);
+  next.blue = ColourComponent(color, 0);
   next.multicolor = 0;
   // A chosen colour ends the cycling, on the page as on the device.
   page_->SetSelected(lc::kCyclingCheck, false);
@@ -206,7 +171,7 @@ std::optional<LightInfo> LightEditor::OnColourField(const LightInfo& current, ch
     default:
       return std::nullopt;
   }
-  const std::optional<FieldNumber> number = ParseField(page_->GetText(field));
+  const std::optional<ColourFieldNumber> number = ParseColourField(page_->GetText(field));
   if (!number) {
     // Text that is not a number is a slip, not a colour: the field gets the
     // component's value back and the light stays as it is (cycling included).

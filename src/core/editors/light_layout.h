@@ -39,6 +39,20 @@ inline constexpr std::string_view kSecondaryListGroup = "light_combo_ZZCCmodeSel
 inline constexpr std::string_view kColourLayout = "light_color_layout";
 inline constexpr std::string_view kAudioListGroup = "light_combo_AudiomodeSelectLayout";
 inline constexpr std::string_view kColourTabs = "light_color_tablayout";
+
+// The keyboard's music colours (the colour tabs' second page).
+inline constexpr std::string_view kAudioModeCombo = "light_combo_audiomodeSelect";
+inline constexpr std::string_view kAudioCyclingCheck = "deng_7audiocolor_check";
+inline constexpr std::string_view kAudioRedField = "deng_audioedit_R";
+inline constexpr std::string_view kAudioGreenField = "deng_audioedit_G";
+inline constexpr std::string_view kAudioBlueField = "deng_audioedit_B";
+inline constexpr std::string_view kAudioBackground = "audio_BkColor_check";
+inline constexpr std::string_view kAudioForeground = "audio_FgColor_check";
+inline constexpr std::string_view kAudioPalette = "deng_audioColor_Pallet";
+inline constexpr std::string_view kAudioPreview = "deng_audiocolordp_btn";
+inline constexpr std::string_view kAudioSwatchPrefix = "audiocolor_option_";  // followed by the swatch number
+inline constexpr std::string_view kAudioSwatchGroup = "light_audiocolor_layout";
+inline constexpr std::string_view kAudioPaletteGroup = "audiocolorpallet_layout";
 }  // namespace light_controls
 
 // Device kinds the lighting editor tells apart.

@@ -26,6 +26,8 @@ inline constexpr std::string_view kDeleteInUse = "message_text_2";
 inline constexpr std::string_view kImportNameTooLong = "message_text_37";
 inline constexpr std::string_view kImportTrimmed = "message_text_39";
 inline constexpr std::string_view kSaveTrimmed = "message_text_26_1";
+// Record was pressed with no macro chosen to record into.
+inline constexpr std::string_view kChooseFirst = "message_macro_choose_first";
 }  // namespace macro_message
 
 // An imported macro file larger than this is refused: sixty steps take a few

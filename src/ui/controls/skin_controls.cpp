@@ -33,7 +33,8 @@ constexpr ContainerLayout kContainers[] = {
 };
 
 // A container whose content is its own layout file. A missing file leaves
-// it empty (its editor comes later, or the skin does without it).
+// it empty: the skin does without that editor, and the loader's error says
+// which file it looked for.
 QWidget* BuildContainer(const char* layout, QWidget* parent) {
   auto* container = new QWidget(parent);
   auto* box = new QVBoxLayout(container);

@@ -59,6 +59,8 @@ void DevicePage::SetDeviceKind(int kind) {
   constexpr int kKeyboardKind = 1;
   if (auto* write = view_->Controls().Find(QStringLiteral("key_butt_prosave")); write != nullptr && kind == kKeyboardKind) {
     write->setProperty("_key_tooltip", QStringLiteral("key_butt_prosave_keyboard_tip"));
+    // A screen reader names it as the text does.
+    write->setProperty("_key_accessibleName", QStringLiteral("key_butt_prosave_keyboard"));
     UiLanguage::Current().SetTextKey(write, QStringLiteral("key_butt_prosave_keyboard"));
     UiLanguage::Current().Apply(write);
   }
@@ -83,6 +85,10 @@ void DevicePage::EditKey(const KeyAssignment& key) { keyEditor_->SetKey(key); }
 
 void DevicePage::ShowLightInfo(const LightInfo& light) {
   if (lightEditor_->Present()) lightEditor_->Editor().ShowLightInfo(light);
+}
+
+void DevicePage::ShowAudioLightInfo(const AudioLightInfo& audio) {
+  if (lightEditor_->Present()) lightEditor_->Audio().SetAudioLightInfo(audio);
 }
 
 }  // namespace tr40::ui

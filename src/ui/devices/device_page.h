@@ -51,6 +51,7 @@ class DevicePage : public PageEditors {
   void SetMacroNames(const std::vector<std::string>& names) override;
   void EditKey(const KeyAssignment& key) override;
   void ShowLightInfo(const LightInfo& light) override;
+  void ShowAudioLightInfo(const AudioLightInfo& audio) override;
   // The texts of the page in the current language.
   void Retranslate();
   // Marks the page tab of editor page n (1 to 9) as the chosen one.

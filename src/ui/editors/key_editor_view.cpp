@@ -87,10 +87,12 @@ void KeyEditorView::SetMacroNames(const std::vector<std::string>& names) {
   QStringList shown;
   for (int i = 0; i < macro_->count(); ++i) shown << macro_->itemText(i);
   if (items == shown) return;
+  // A macro added or renamed keeps the chosen key's macro where it was.
+  const int chosen = macro_->currentIndex();
   ProgramChange quiet(macro_);
   macro_->clear();
   macro_->addItems(items);
-  macro_->setCurrentIndex(-1);
+  macro_->setCurrentIndex(chosen < macro_->count() ? chosen : -1);
   fields_.macroItemCount = macro_->count();
 }
 

@@ -11,7 +11,7 @@
 
 namespace tr40::ui {
 
-LightEditorView::LightEditorView(QtPageView& page) : editor_(page), page_(page) {
+LightEditorView::LightEditorView(QtPageView& page) : editor_(page), audio_(page), page_(page) {
   ControlTree& controls = page.Controls();
   if (controls.Find(QStringLiteral("light_combo_modeSelect")) == nullptr) return;
   modes_ = controls.Require<QComboBox>(QStringLiteral("light_combo_modeSelect"));

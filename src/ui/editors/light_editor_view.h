@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/editors/audio_light_editor.h"
 #include "core/editors/light_editor.h"
 
 class QComboBox;
@@ -28,9 +29,12 @@ class LightEditorView {
   // groups, music visualisers) get their entries.
   void SetDeviceKind(int kind);
   LightEditor& Editor() { return editor_; }
+  // The keyboard's music colours.
+  AudioLightEditor& Audio() { return audio_; }
 
  private:
   LightEditor editor_;
+  AudioLightEditor audio_;
   QtPageView& page_;
   QComboBox* modes_ = nullptr;
   std::vector<std::string> names_;  // the mode list shown

@@ -130,12 +130,30 @@ void MacroEditorView::LoadMacroList() {
   list_->Load();
   ProgramChange quiet(names_);
   names_->clear();
+  // No macro is chosen now, so no steps are shown.
+  shownGuid_.clear();
+  steps_.Clear();
+  ShowSteps();
   for (const MacroIndexEntry& entry : list_->Entries()) {
     auto* item = new QListWidgetItem(QString::fromStdString(entry.name), names_);
     item->setToolTip(item->text());
     item->setData(Qt::UserRole, QString::fromStdString(entry.guid));
   }
   SetMacroCommandsEnabled(false);
+}
+
+bool MacroEditorView::StepsShown() const {
+  const int macro = SelectedMacro();
+  return macro >= 0 && !shownGuid_.empty() && list_->Entries()[static_cast<size_t>(macro)].guid == shownGuid_;
+}
+
+void MacroEditorView::ChooseMacro(int row) {
+  if (names_ == nullptr) return;
+  {
+    ProgramChange quiet(names_);
+    names_->setCurrentRow(row);
+  }
+  SelectMacro();
 }
 
 int MacroEditorView::SelectedMacro() const {
@@ -149,6 +167,7 @@ int MacroEditorView::SelectedMacro() const {
 void MacroEditorView::SelectMacro() {
   const int macro = SelectedMacro();
   if (macro < 0) {
+    shownGuid_.clear();
     steps_.Clear();
     ShowSteps();
     return;
@@ -158,6 +177,7 @@ void MacroEditorView::SelectMacro() {
   SetMacroCommandsEnabled(true);
   const std::optional<MacroFile> file = list_->Read(macro);
   steps_.Load(file ? file->events : std::vector<MacroEvent>{});
+  shownGuid_ = entry.guid;
   ShowSteps();
   if (nameEdit_ != nullptr) {
     ProgramChange quiet(nameEdit_);
@@ -170,8 +190,7 @@ MacroResult MacroEditorView::AddMacro(MessageSink& messages) {
   MacroResult result = list_->Add(messages);
   if (result.status != MacroStatus::kDone) return result;
   LoadMacroList();
-  names_->setCurrentRow(result.position);
-  SelectMacro();
+  ChooseMacro(result.position);
   return result;
 }
 
@@ -204,8 +223,7 @@ MacroResult MacroEditorView::DeleteMacro(const DeviceProfiles& profiles, const s
   LoadMacroList();
   steps_.Clear();
   if (list_->Count() > 0) {
-    names_->setCurrentRow(0);
-    SelectMacro();
+    ChooseMacro(0);
   } else {
     ShowSteps();
     SetMacroCommandsEnabled(false);
@@ -219,8 +237,7 @@ MacroResult MacroEditorView::ImportMacro(const std::filesystem::path& source, Me
   MacroResult result = list_->Import(source, messages);
   if (result.status != MacroStatus::kDone) return result;
   LoadMacroList();
-  names_->setCurrentRow(result.position);
-  SelectMacro();
+  ChooseMacro(result.position);
   return result;
 }
 
@@ -231,8 +248,10 @@ MacroResult MacroEditorView::ExportMacro(const std::filesystem::path& destinatio
 }
 
 MacroResult MacroEditorView::SaveMacro(MessageSink& messages) {
+  // Only the steps of the macro they were read from go back to its file:
+  // steps never loaded are no reason to empty a macro.
+  if (!StepsShown()) return Outcome(MacroStatus::kNoMacro);
   const int macro = SelectedMacro();
-  if (macro < 0) return Outcome(MacroStatus::kNoMacro);
   TakeDelayEdits();
   std::vector<MacroEvent> events = steps_.EventsForSave();
   const bool trimmed = events.size() > static_cast<size_t>(kMaxMacroEvents);
@@ -261,7 +280,7 @@ bool MacroEditorView::DeleteAllSteps() {
 }
 
 bool MacroEditorView::InsertMouseAction(uint32_t message, int parameter) {
-  if (SelectedMacro() < 0) return false;
+  if (!StepsShown()) return false;
   TakeDelayEdits();
   const int distance = message == input_message::kMouseMove ? MoveDistance(parameter) : 0;
   if (!steps_.InsertMouseAction(message, parameter, distance, recorder_.FixedDelay())) return false;

@@ -45,10 +45,15 @@ class MacroEditorView : public QObject {
   void LoadMacroList();
   std::vector<std::string> MacroNames() const { return list_ ? list_->Names() : std::vector<std::string>{}; }
   int SelectedMacro() const;
+  // Whether the step list shows the chosen macro's steps as read from its
+  // file (and edited since): only then may they be saved or recorded into.
+  bool StepsShown() const;
   const MacroSteps& Steps() const { return steps_; }
 
   // Shows the selected macro as stored (drops an edit in progress).
   void SelectMacro();
+  // Chooses a row of the macro list and shows that macro.
+  void ChooseMacro(int row);
   MacroResult AddMacro(MessageSink& messages);
   // Renames the selected macro to the name field's text; on a refusal the
   // field shows the current name again.
@@ -123,6 +128,7 @@ class MacroEditorView : public QObject {
   std::unique_ptr<MacroList> list_;
   MacroSteps steps_;
   MacroRecorder recorder_;
+  std::string shownGuid_;  // the macro whose steps the step list holds
   bool recording_ = false;
   std::optional<int64_t> clockOffset_;  // program clock - event clock, from the first event
   std::function<void(QWidget*)> attach_;

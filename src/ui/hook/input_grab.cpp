@@ -68,6 +68,8 @@ bool InputGrab::GrabKeyboard() {
 
 void InputGrab::ReleaseKeyboard() {
   if (!keyboardGrabbed_) return;
+  // What was pressed before the grab ends still belongs to it.
+  Flush();
   keyboardGrabbed_ = false;
   platformGrab_ = false;
   escapeTimer_.stop();
@@ -80,7 +82,7 @@ void InputGrab::WatchMouse(int) {
   // The X connection of the watch is opened the first time it is needed.
   if (x11_ == nullptr) {
     x11_ = std::make_unique<X11MouseWatch>([this](uint32_t message, const MouseEventRecord& record, uint32_t) {
-      if (hook_ != nullptr && watchingMouse_) hook_->OnMouseEvent(message, record);
+      if (watchingMouse_) DeliverMouse(message, record);
     });
   }
   if (x11_->Available()) {
@@ -92,6 +94,7 @@ void InputGrab::WatchMouse(int) {
 
 void InputGrab::StopWatchingMouse() {
   if (!watchingMouse_) return;
+  Flush();
   watchingMouse_ = false;
   if (x11_->Available()) {
     x11_->SetActive(false);
@@ -122,10 +125,13 @@ bool InputGrab::OnKey(QEvent* event) {
     return true;
   }
   auto* key = static_cast<QKeyEvent*>(event);
+  // A held key repeats (on Wayland as presses, on X11 as release and press
+  // pairs); it was pressed once and is released once.
+  if (key->isAutoRepeat()) return true;
   const bool press = key->type() == QEvent::KeyPress;
   const quint32 native = key->nativeScanCode();
   const uint16_t code = native > kXkbKeycodeOffset ? static_cast<uint16_t>(native - kXkbKeycodeOffset) : 0;
-  if (code == KEY_ESC && !key->isAutoRepeat()) {
+  if (code == KEY_ESC) {
     if (press) {
       escapeTimer_.start();
     } else {
@@ -134,7 +140,7 @@ bool InputGrab::OnKey(QEvent* event) {
   }
   if (hook_ != nullptr && code != 0 && TranslateLinuxKey(code)) {
     const KeyboardEventRecord record = MakeKeyboardRecord(code, static_cast<uint32_t>(key->timestamp()));
-    (void)hook_->OnKeyboardEvent(press ? input_message::kKeyDown : input_message::kKeyUp, record);
+    DeliverKey(press ? input_message::kKeyDown : input_message::kKeyUp, record);
   }
   // The X server keeps the lock keys' state itself: nothing needs to pass
   // them on. Every key is kept from the window's own controls.
@@ -162,7 +168,47 @@ void InputGrab::OnMouse(QEvent* event) {
   record.y = static_cast<int32_t>(global.y());
   record.mouseData = mouseData;
   record.time = static_cast<uint32_t>(static_cast<QInputEvent*>(event)->timestamp());
-  hook_->OnMouseEvent(message, record);
+  DeliverMouse(message, record);
+}
+
+bool InputGrab::OrderingByServerTime() const { return watchingMouse_ && x11_ != nullptr && x11_->Available(); }
+
+void InputGrab::DeliverKey(uint32_t message, const KeyboardEventRecord& record) {
+  if (!OrderingByServerTime()) {
+    if (hook_ != nullptr) (void)hook_->OnKeyboardEvent(message, record);
+    return;
+  }
+  order_.AddKey(message, record);
+  QueueFlush();
+}
+
+void InputGrab::DeliverMouse(uint32_t message, const MouseEventRecord& record) {
+  if (!OrderingByServerTime()) {
+    if (hook_ != nullptr) hook_->OnMouseEvent(message, record);
+    return;
+  }
+  order_.AddMouse(message, record);
+  QueueFlush();
+}
+
+void InputGrab::QueueFlush() {
+  if (flushQueued_) return;
+  flushQueued_ = true;
+  QTimer::singleShot(0, this, [this] { Flush(); });
+}
+
+void InputGrab::Flush() {
+  flushQueued_ = false;
+  // A receiver may end the grab (a full macro), which flushes again: the
+  // events taken here are no longer in the order by then.
+  for (const ServerTimeOrder::Event& event : order_.Take()) {
+    if (hook_ == nullptr) continue;
+    if (event.isKey) {
+      (void)hook_->OnKeyboardEvent(event.message, event.key);
+    } else {
+      hook_->OnMouseEvent(event.message, event.mouse);
+    }
+  }
 }
 
 }  // namespace tr40::ui

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/hook/device_hook.h"
+#include "core/hook/server_time_order.h"
 
 class QWidget;
 
@@ -53,6 +54,13 @@ class InputGrab : public QObject, public HookBackend {
  private:
   bool OnKey(QEvent* event);
   void OnMouse(QEvent* event);
+  // Keys and buttons on their way to the hook: while buttons come over their
+  // own X connection, the events of one loop turn go in the server's order.
+  void DeliverKey(uint32_t message, const KeyboardEventRecord& record);
+  void DeliverMouse(uint32_t message, const MouseEventRecord& record);
+  bool OrderingByServerTime() const;
+  void QueueFlush();  // at the end of this turn of the event loop
+  void Flush();
 
   QPointer<QWidget> window_;
   QWidget* sink_ = nullptr;  // the widget that holds the grab; never shown to the user
@@ -61,6 +69,8 @@ class InputGrab : public QObject, public HookBackend {
   bool platformGrab_ = false;
   bool watchingMouse_ = false;
   QTimer escapeTimer_;
+  ServerTimeOrder order_;
+  bool flushQueued_ = false;
   std::unique_ptr<X11MouseWatch> x11_;  // made by the first WatchMouse
 };
 

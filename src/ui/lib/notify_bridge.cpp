@@ -148,6 +148,21 @@ void NotifyBridge::AttachOne(QWidget* widget) {
   if (auto* list = qobject_cast<QListWidget*>(widget)) {
     connect(list, &QListWidget::itemActivated, this, [this, list] { Send("itemactivate", list); });
     connect(list, &QListWidget::itemClicked, this, [this, list] { Send("itemclick", list); });
+    // Choosing a row, with the pointer or the arrow keys, selects it (the
+    // current row moves before the selection does, so the selection is what
+    // counts); the program fills and selects rows with the signals blocked.
+    connect(list, &QListWidget::itemSelectionChanged, this, [this, list] {
+      if (!list->selectedItems().isEmpty()) Send("itemselect", list);
+    });
+    // A right click, the menu key or Shift+F10: the row under the pointer
+    // (or the current one) is chosen first, then the list asks for its menu.
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+      if (QListWidgetItem* item = list->itemAt(at); item != nullptr && item != list->currentItem()) {
+        list->setCurrentItem(item);
+      }
+      Send("menu", list);
+    });
   }
 }
 

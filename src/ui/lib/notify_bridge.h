@@ -11,7 +11,7 @@ namespace tr40::ui {
 // One user action on a control: the event name ("click", "selectchanged",
 // "valuechanged", "movevaluechanged", "itemselect", "killfocus", "return",
 // "textchanged", "setfocus", "itemactivate", "itemclick", "dbclick",
-// "colorchanged", "click_select_end") and the control, whose name carries
+// "menu", "colorchanged", "click_select_end") and the control, whose name carries
 // the meaning.
 struct Notification {
   QString event;

@@ -220,6 +220,10 @@ void QtPageView::ShowLightState(const LightInfo& light) {
   if (editors_ != nullptr) editors_->ShowLightInfo(light);
 }
 
+void QtPageView::ShowAudioLightState(const AudioLightInfo& audio) {
+  if (editors_ != nullptr) editors_->ShowAudioLightInfo(audio);
+}
+
 void QtPageView::SetEditorDeviceKind(int kind) {
   if (editors_ != nullptr) editors_->SetDeviceKind(kind);
 }

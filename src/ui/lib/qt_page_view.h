@@ -22,6 +22,7 @@ class PageEditors {
   virtual void SetMacroNames(const std::vector<std::string>& names) = 0;
   virtual void EditKey(const KeyAssignment& key) = 0;
   virtual void ShowLightInfo(const LightInfo& light) = 0;
+  virtual void ShowAudioLightInfo(const AudioLightInfo& audio) = 0;
 };
 
 // A device page's controls as the device model sees them, over the Qt
@@ -57,6 +58,7 @@ class QtPageView : public PageView {
   void SelectTab(std::string_view name, int index) override;
   void ShowKeyInfo(const std::vector<std::string>& names) override;
   void ShowLightState(const LightInfo& light) override;
+  void ShowAudioLightState(const AudioLightInfo& audio) override;
   void PaintLeds(const std::vector<std::array<uint8_t, 4>>& colors) override;
   std::string Translate(std::string_view key) const override;
   void SetEditorDeviceKind(int kind) override;

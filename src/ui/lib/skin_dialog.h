@@ -60,9 +60,15 @@ class SkinDialog : public QDialog {
   // Shows the texts of the current language again (after a switch).
   virtual void ApplyLanguage();
 
+  // Whether the owner closes this window with its own child windows (when
+  // the device it edits goes, or the owner hides or ends): the settings and
+  // the colour dialogs do; a question waiting for its answer does not.
+  bool ClosesWithOwner() const { return closesWithOwner_; }
+
  protected:
   // The debug line written for a DPI outside the accepted set.
   void SetDpiErrorLine(const char* line) { dpiErrorLine_ = line; }
+  void SetClosesWithOwner() { closesWithOwner_ = true; }
   // A user action on a control of the layout.
   virtual void OnNotify(const Notification& notification) { (void)notification; }
   // Hands a notification made by the dialog itself (a control whose signal
@@ -78,6 +84,7 @@ class SkinDialog : public QDialog {
   const char* dpiErrorLine_ = "SET_WND DPI SET ERROR";
   int dpi_ = 96;
   bool shown_ = false;
+  bool closesWithOwner_ = false;
 };
 
 }  // namespace tr40::ui

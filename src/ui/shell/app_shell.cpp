@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <algorithm>
 #include <cstdio>
 
 #include "core/app/log.h"
@@ -29,6 +32,11 @@ AppShell::AppShell(DeviceBus& bus) : bus_(bus) {
   ApplyStartLanguage();
   window_ = std::make_unique<MainWindow>(bus_.Backend(), bus_.Monitor());
   if (!window_->SkinLoaded()) problems_ << window_->SkinError();
+  // The background picture chosen in an earlier run (a picture that is gone
+  // leaves the skin's own).
+  if (const std::optional<SkinChangedParam> background = StoredBackground()) {
+    (void)ApplySkinChange(window_->Root(), *background);
+  }
 
   const QString menuFile = SkinFile(QStringLiteral("menu.xml"));
   QMenu* menu = LoadSkinMenu(menuFile, window_.get());
@@ -107,8 +115,21 @@ void AppShell::OpenSettings(bool besideWindow) {
                           [this](int index) { ChooseLanguage(index); });
   settings.Updates().Start(window_->UpdateListRows());
   settings_ = &settings;
-  if (besideWindow && window_->isVisible()) {
-    settings.move(window_->frameGeometry().topRight() + QPoint(8, 0));
+  // Beside the main window where there is room, and always whole on the
+  // screen; from the tray, in the middle of it.
+  const QScreen* screen = window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    const QRect area = screen->availableGeometry();
+    QPoint at = area.center() - QPoint(settings.width() / 2, settings.height() / 2);
+    if (besideWindow && window_->isVisible()) {
+      const QRect main = window_->frameGeometry();
+      at = main.topRight() + QPoint(8, 0);
+      // No room on the right: on the left, else over the window's right edge.
+      if (at.x() + settings.width() > area.right() + 1) at.setX(main.left() - 8 - settings.width());
+    }
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - settings.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - settings.height())));
+    settings.move(at);
   }
   settings.exec();
   settings_ = nullptr;

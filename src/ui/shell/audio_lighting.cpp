@@ -94,13 +94,38 @@ void AudioLighting::StartLink() {
 }
 
 void AudioLighting::SendColour() {
-  if (link_ != nullptr) link_->SendColour(AudioColourMessage(file_.Styles()));
+  const AudioColour colour = AudioColourMessage(file_.Styles());
+  if (link_ != nullptr) link_->SendColour(colour);
+  levels_ = {colour.red, colour.green, colour.blue};
+  ShowLightLevels();
+}
+
+void AudioLighting::ShowLightLevels() {
+  for (int row = 0; row < static_cast<int>(kStripRowCount); ++row) {
+    DevicePage* page = window_.PageOfRow(row);
+    if (page == nullptr) continue;
+    for (size_t i = 0; i < std::size(kLightSliders); ++i) {
+      const LightSlider& entry = kLightSliders[i];
+      auto* slider = page->View().Controls().Find<QAbstractSlider>(QString::fromLatin1(entry.slider));
+      if (slider == nullptr) continue;
+      ProgramChange quiet(slider);
+      slider->setValue(levels_[i]);
+      if (auto* label = page->View().Controls().Find<QLabel>(QString::fromLatin1(entry.label))) {
+        UiLanguage::SetLiteralText(label, QStringLiteral("%1 %2").arg(QLatin1String(entry.prefix)).arg(levels_[i]));
+      }
+    }
+  }
 }
 
 void AudioLighting::EditAudioLight() {
   NoRecorder none;
   RecorderCommands& recorder = link_ != nullptr ? static_cast<RecorderCommands&>(*link_) : none;
-  (void)MusicWindow::Edit(&window_, 96, file_, recorder);
+  // A group chosen in the dialog lights with its colour from now on.
+  if (MusicWindow::Edit(&window_, 96, file_, recorder)) {
+    const AudioColour colour = AudioColourMessage(file_.Styles());
+    levels_ = {colour.red, colour.green, colour.blue};
+    ShowLightLevels();
+  }
 }
 
 void AudioLighting::ResetAudioLight() {
@@ -111,15 +136,16 @@ void AudioLighting::ResetAudioLight() {
 
 bool AudioLighting::OnLightSlider(const Notification& note) {
   if (note.event != QLatin1String("valuechanged")) return false;
-  for (const LightSlider& entry : kLightSliders) {
+  for (size_t i = 0; i < std::size(kLightSliders); ++i) {
+    const LightSlider& entry = kLightSliders[i];
     if (note.name != QLatin1String(entry.slider)) continue;
     auto* slider = qobject_cast<QAbstractSlider*>(note.sender.data());
     if (slider == nullptr) return true;
     const int value = slider->value();
+    levels_[i] = value;
     if (link_ != nullptr) link_->SendLevel(entry.command, value);
-    if (auto* label = slider->window()->findChild<QLabel*>(QString::fromLatin1(entry.label))) {
-      UiLanguage::SetLiteralText(label, QStringLiteral("%1 %2").arg(QLatin1String(entry.prefix)).arg(value));
-    }
+    // Every keyboard's page shows the level, this one's label among them.
+    ShowLightLevels();
     return true;
   }
   return false;
@@ -134,7 +160,10 @@ void AudioLighting::Refresh() {
     const bool playing = item->IsShown() && keyboard != nullptr && IsHostDrivenEffect(keyboard->LightState().mode);
     if (DevicePage* page = window_.PageOfRow(row)) {
       if (QWidget* group = page->View().Controls().Find(QString::fromLatin1(kMusicGroup))) {
-        if (group->isHidden() == playing) group->setVisible(playing);
+        if (group->isHidden() == playing) {
+          group->setVisible(playing);
+          if (playing) ShowLightLevels();
+        }
       }
     }
     if (playing) now.insert(keyboard);

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -75,12 +76,16 @@ class AudioLighting : public QObject {
  private:
   void StartLink();
   void SendColour();
+  // The light level sliders of every page show levels_.
+  void ShowLightLevels();
 
   MainWindow& window_;
   AudioLightFile file_;
   std::unique_ptr<AudioRecorderLink> link_;
   QTimer startTimer_;
   QTimer followUp_;
+  // The red, green and blue the recorder lights with, as last sent.
+  std::array<int, 3> levels_{255, 255, 255};
   bool started_ = false;
   bool stopped_ = false;
   // The keyboards in a music-reactive effect at the last Refresh.

@@ -35,6 +35,7 @@ ColourPicker::ColourPicker(QWidget* owner, ColourOptionFile file)
                  QStringLiteral("color_picker_title"), owner),
       file_(std::move(file)) {
   SetDpiErrorLine("SET_WND DPI SET ERROR");
+  SetClosesWithOwner();
   ControlTree& controls = Controls();
   for (int i = 0; i < kColourSwatchCount; ++i) {
     presets_[static_cast<size_t>(i)] = controls.Require<ColourSwatch>(QStringLiteral("color_option_%1").arg(i));

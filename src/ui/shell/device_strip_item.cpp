@@ -136,7 +136,7 @@ void DeviceStripItem::ShowBattery(const std::array<uint8_t, 6>& report) {
   const int32_t kind = device_.Kind;
   const int32_t powerKind = kind == 6 ? 2 : kind;
   const BatteryDisplay display = DisplayBattery(report, powerKind);
-  progress_->setValue(display.progress);
+  progress_->setValue(display.percent);
   UiLanguage::SetLiteralText(value_, QStringLiteral("%1%").arg(display.percent));
   progress_->setAccessibleDescription(QStringLiteral("%1%").arg(display.percent));
   if (powerKind == 2) wireless_->setVisible(display.wirelessMark);

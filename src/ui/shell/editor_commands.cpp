@@ -71,7 +71,7 @@ bool EditorCommands::Route(const Notification& note) {
   if (event == QLatin1String("setfocus")) return OnSetFocus(name);
   if (event == QLatin1String("colorchanged")) return OnColourChanged(name);
   if (event == QLatin1String("itemactivate") || event == QLatin1String("menu")) return OnItemActivate(note);
-  if (event == QLatin1String("itemclick") && Is(name, "macro_action_list")) {
+  if ((event == QLatin1String("itemclick") || event == QLatin1String("itemselect")) && Is(name, "macro_action_list")) {
     if (DevicePage* page = window_.SelectedPage()) {
       if (auto* list = qobject_cast<QListWidget*>(note.sender.data())) page->MacroEditor().SelectStep(list->currentRow());
     }
@@ -312,8 +312,15 @@ bool EditorCommands::MenuCommand(const QString& name) {
 
 void EditorCommands::StartRecording(int mode, int timing) {
   DevicePage* page = window_.SelectedPage();
-  if (page == nullptr || page->MacroEditor().Recording() || page->MacroEditor().SelectedMacro() < 0) return;
+  if (page == nullptr || page->MacroEditor().Recording()) return;
   MacroEditorView& macro = page->MacroEditor();
+  if (macro.SelectedMacro() < 0) {
+    window_.Messages().Show(macro_message::kChooseFirst);
+    return;
+  }
+  // A recording adds to the steps the macro has, never to an empty list
+  // that would then be saved over them.
+  if (!macro.StepsShown()) macro.SelectMacro();
   if (timing == kTimingAsChosen) {
     timing = static_cast<int>(macro.FixedDelayChosen() ? RecordTiming::kConstantDelay : RecordTiming::kRecordDelays);
   }
@@ -364,6 +371,10 @@ bool EditorCommands::OnMacroClick(const QString& name) {
     if (deleted.status != MacroStatus::kDone) return true;
     device->LoadProfile();
     device->RefreshPage();
+    // The chosen key's macro moved up, or the key took its default back.
+    if (const int key = device->SelectedKey; key >= 0 && static_cast<size_t>(key) < device->Keys().size()) {
+      page->KeyEditor().SetKey(device->Keys()[static_cast<size_t>(key)]);
+    }
     window_.StartDeviceWrite();
     return true;
   }

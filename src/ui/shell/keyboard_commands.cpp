@@ -2,8 +2,11 @@
 
 #include <QSlider>
 
+#include <optional>
+
 #include "core/devices/keyboard/keyboard_device.h"
 #include "core/editors/light_layout.h"
+#include "ui/controls/colour_palette.h"
 #include "ui/devices/device_page.h"
 #include "ui/editors/light_editor_view.h"
 #include "ui/lib/control_tree.h"
@@ -22,6 +25,7 @@ bool Is(const QString& name, std::string_view control) {
 bool KeyboardCommands::Route(const Notification& note) {
   auto* keyboard = dynamic_cast<CBrenvikKeyboardDevice*>(window_.SelectedDevice());
   if (keyboard == nullptr || window_.SelectedPage() == nullptr) return false;
+  if (OnAudioColour(*keyboard, note)) return true;
   const QString& event = note.event;
   if (event == QLatin1String("click")) return OnClick(*keyboard, note.name);
   if (event == QLatin1String("selectchanged")) return OnSelectChanged(*keyboard, note.name);
@@ -34,6 +38,7 @@ bool KeyboardCommands::Route(const Notification& note) {
 }
 
 bool KeyboardCommands::OnClick(CBrenvikKeyboardDevice& keyboard, const QString& name) {
+  if (Is(name, "reset_repeat_btn")) return keyboard.ResetRepeatSettings(), true;
   if (Is(name, "custom_bright_color_btn") || Is(name, "custom_off_color_btn")) {
     keyboard.FillCustomGroup(Is(name, "custom_bright_color_btn"));
     return true;
@@ -76,15 +81,39 @@ bool KeyboardCommands::OnItemSelect(CBrenvikKeyboardDevice& keyboard, const QStr
     keyboard.SelectCustomGroup(page->View().GetIndex(light_controls::kCustomCombo));
     return true;
   }
-  if (Is(name, "light_combo_audiomodeSelect")) {
-    const int mode = page->View().GetIndex("light_combo_audiomodeSelect");
-    if (mode < 0) return true;
-    AudioLightInfo audio = keyboard.Record().GetAudioLight();
-    audio.bytes[0] = static_cast<uint8_t>(mode);
-    keyboard.OnAudioLightChanged(audio);
-    return true;
-  }
   return false;
+}
+
+bool KeyboardCommands::OnAudioColour(CBrenvikKeyboardDevice& keyboard, const Notification& note) {
+  namespace lc = light_controls;
+  const QString& event = note.event;
+  const QString& name = note.name;
+  AudioLightEditor& audio = window_.SelectedPage()->LightEditor().Audio();
+  const AudioLightInfo current = keyboard.Record().GetAudioLight();
+  std::optional<AudioLightInfo> next;
+  if (event == QLatin1String("itemselect") && Is(name, lc::kAudioModeCombo)) {
+    next = audio.OnMode(current);
+  } else if (event == QLatin1String("selectchanged") && Is(name, lc::kAudioCyclingCheck)) {
+    next = audio.OnColourCycling(current);
+  } else if (event == QLatin1String("selectchanged") &&
+             (Is(name, lc::kAudioBackground) || Is(name, lc::kAudioForeground))) {
+    next = audio.OnColourType(current, Is(name, lc::kAudioForeground));
+  } else if (event == QLatin1String("colorchanged") && Is(name, lc::kAudioPalette)) {
+    auto* palette = qobject_cast<ColourPalette*>(note.sender.data());
+    if (palette == nullptr) return true;
+    next = audio.OnPaletteColour(current, palette->Colour());
+  } else if (event == QLatin1String("click") && name.startsWith(QLatin1String(lc::kAudioSwatchPrefix.data()))) {
+    const std::optional<int> swatch = FamilyIndex(name, QString::fromLatin1(lc::kAudioSwatchPrefix.data()));
+    if (!swatch) return false;
+    next = audio.OnPresetColour(current, *swatch);
+  } else if (event == QLatin1String("killfocus") &&
+             (Is(name, lc::kAudioRedField) || Is(name, lc::kAudioGreenField) || Is(name, lc::kAudioBlueField))) {
+    next = audio.OnColourField(current, name.back().toLatin1());
+  } else {
+    return false;
+  }
+  if (next) keyboard.OnAudioLightChanged(*next);
+  return true;
 }
 
 }  // namespace tr40::ui

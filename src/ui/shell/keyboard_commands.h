@@ -15,7 +15,8 @@ class MainWindow;
 // What the user does on the keyboard's page that only the keyboard has:
 // its options, the custom colour groups (choosing, filling, painting a key
 // by clicking it while the custom colours show), the fixed-colour and music
-// lists of the lighting editor. Everything else goes the common way.
+// lists of the lighting editor and its music colours. Everything else goes
+// the common way.
 class KeyboardCommands {
  public:
   explicit KeyboardCommands(MainWindow& window) : window_(window) {}
@@ -27,6 +28,8 @@ class KeyboardCommands {
   bool OnClick(CBrenvikKeyboardDevice& keyboard, const QString& name);
   bool OnSelectChanged(CBrenvikKeyboardDevice& keyboard, const QString& name);
   bool OnItemSelect(CBrenvikKeyboardDevice& keyboard, const QString& name);
+  // The music colours: each edit goes to the keyboard's record and preview.
+  bool OnAudioColour(CBrenvikKeyboardDevice& keyboard, const Notification& note);
 
   MainWindow& window_;
 };

@@ -98,6 +98,7 @@ MainWindow::MainWindow(HidBackend& backend, HidMonitor& monitor, QWidget* parent
   // can never lock the desktop.
   connect(grab_.get(), &InputGrab::escapeHeld, this, [this] { EndGrab(); });
   bridge_ = std::make_unique<NotifyBridge>([this](const Notification& note) {
+    if (watch_) watch_(note);
     router_->Route(note);
     audio_->Refresh();
   });
@@ -159,6 +160,7 @@ void MainWindow::Start() {
 void MainWindow::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
+  CloseChildWindows();
   if (hook_ != nullptr) EndGrab();
   hide();
   profileTimer_.stop();
@@ -342,6 +344,14 @@ void MainWindow::Open() {
     LogLine("Open>pNoDeviceLinkLyout    true");
   }
   PauseBatteryReads(false);
+  if (!placed_) {
+    // The first time the window shows, it stands in the middle of the
+    // primary screen; after that it stays where the user put it.
+    placed_ = true;
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+      move(primary->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+  }
   showNormal();
   raise();
   activateWindow();
@@ -413,7 +423,9 @@ void MainWindow::DeviceLostAt(int row) {
   item->SetVisible(false);
   item->SetSelected(false);
   if (wasSelected) {
-    // A grab must not outlive the page it was for.
+    // Nothing chosen in a child window may go to a device that is gone, and
+    // a grab must not outlive the page it was for.
+    CloseChildWindows();
     EndGrab();
     selectedRow_ = -1;
     ShowControl("Data_Transmission", false);
@@ -483,10 +495,12 @@ void MainWindow::ShowTransfer(bool shown) {
 
 void MainWindow::OnHookMessage(int slot, uint32_t message, const KeyboardEventRecord* key,
                                const MouseEventRecord* mouse) {
+  // The editors of the page shown, whichever device class it belongs to.
   DevicePage* page = SelectedPage();
-  if (!awake_ || page == nullptr || SelectedMouse() == nullptr) return;
+  if (!awake_ || page == nullptr || SelectedDevice() == nullptr) return;
   if (slot == hook_message::kKeySingleKey) {
-    if (key != nullptr && page->KeyEditor().CaptureKey(static_cast<uint8_t>(key->scanCode), key->flags)) {
+    if (key != nullptr && page->KeyEditor().Present() &&
+        page->KeyEditor().CaptureKey(static_cast<uint8_t>(key->scanCode), key->flags)) {
       editors_->ApplyKeyFunction();
     }
     return;
@@ -507,7 +521,7 @@ void MainWindow::OnHookMessage(int slot, uint32_t message, const KeyboardEventRe
       {hook_message::kMouseMacroSingle, StepPlacement::kReplaceSelected, false},
   };
   MacroEditorView& macro = page->MacroEditor();
-  if (!macro.Recording()) return;
+  if (!macro.Present() || !macro.Recording()) return;
   for (const Route& route : kRoutes) {
     if (route.slot != slot) continue;
     if (route.keyboard && key != nullptr) (void)macro.OnKey(route.placement, message, *key, key->time);
@@ -584,7 +598,14 @@ void MainWindow::PauseBatteryReads(bool paused) {
   for (CBrenvikUSBDevice* device : manager_->Devices()) device->SetBatteryReadPaused(paused ? 1 : 0);
 }
 
+void MainWindow::CloseChildWindows() {
+  for (SkinDialog* child : findChildren<SkinDialog*>(Qt::FindDirectChildrenOnly)) {
+    if (child->ClosesWithOwner() && child->isVisible()) child->close();
+  }
+}
+
 void MainWindow::HideToTray() {
+  CloseChildWindows();
   // Without a tray a hidden window could not be found again.
   if (tray_ == nullptr) {
     showMinimized();
@@ -597,6 +618,7 @@ void MainWindow::HideToTray() {
 
 void MainWindow::ToggleShown() {
   if (isVisible() && !isMinimized()) return HideToTray();
+  CloseChildWindows();
   Open();
 }
 
@@ -676,9 +698,23 @@ void MainWindow::DeviceWrite() {
     SetPageEnabled(false, true);
     return;
   }
-  (void)tr40::DeviceWrite(*device, Messages());
+  device->ClearFirstFailure();
+  const int macros = tr40::DeviceWrite(*device, Messages());
+  const bool keysFailed = macros == 0 && device->FirstFailure() != result::kSuccess;
+  if (keysFailed) Messages().Show("message_text_7");
   ShowControl("Data_Transmission", false);
-  SetPageEnabled(false, true);
+  if (macros == 0 && !keysFailed) {
+    SetPageEnabled(false, true);
+    return;
+  }
+  // Not everything reached the device: the key editor shows the chosen key's
+  // edit again and keeps Save, Cancel and Write usable, so the user can retry.
+  if (DevicePage* page = PageOfRow(RowOf(*device)); page != nullptr && page->KeyEditor().Present()) {
+    if (const int key = device->SelectedKey; key >= 0 && static_cast<size_t>(key) < device->Keys().size()) {
+      page->KeyEditor().SetKey(device->Keys()[static_cast<size_t>(key)]);
+    }
+  }
+  SetPageEnabled(false, false);
 }
 
 // ---------------------------------------------------------------- service

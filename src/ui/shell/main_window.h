@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "core/hook/device_hook.h"
 #include "ui/dbus/service_target.h"
 #include "ui/lib/control_tree.h"
+#include "ui/lib/notify_bridge.h"
 #include "ui/shell/firmware_updater.h"
 
 class QMenu;
@@ -69,8 +71,12 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   void ToggleLightControl();
   void SetLightControl(bool on);
   bool LightControl() const { return lightControl_; }
-  // Hides to the tray (or minimises where there is no tray).
+  // Hides to the tray (or minimises where there is no tray); the child
+  // windows close first.
   void HideToTray();
+  // Closes the secondary windows that edit for this window (settings, the
+  // colour dialogs); one that refuses (an update under way) stays.
+  void CloseChildWindows();
   void ToggleShown();
   void PauseBatteryReads(bool paused);
   // The device of the selected strip item, and its row (-1: none).
@@ -151,6 +157,8 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
 
   // Debug channel and tests: the last layout shown.
   bool NoDeviceLayoutShown() const;
+  // Tests: sees every user action before the window routes it.
+  void WatchNotifications(std::function<void(const Notification&)> watch) { watch_ = std::move(watch); }
 
   // The mouse reported firmware below the current one (message 0xD04): the
   // no-device layout, and once the device's read is over the offer to
@@ -232,6 +240,7 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   bool firmwareUpdateMark_ = false;
   FirmwareUpdater updater_;
   bool pageEnabled_ = true;
+  bool placed_ = false;  // the window has been placed on the screen once
   bool awake_ = true;
   int errorRow_ = -1;                   // the device the error layout speaks of
   int pendingWriteRow_ = -1;            // the device the delayed device write is for
@@ -239,6 +248,7 @@ class MainWindow : public QWidget, public DeviceShell, public DeviceHost, public
   std::optional<LightInfo> gameSaved_;  // the light a game message replaced
   int gameRow_ = -1;
   SpectrumProcessor spectrum_;
+  std::function<void(const Notification&)> watch_;
 };
 
 }  // namespace tr40::ui

@@ -37,6 +37,7 @@ uint32_t GroupColour(const std::array<int, 3>& levels) {
 MusicWindow::MusicWindow(QWidget* owner)
     : SkinDialog(QStringLiteral("music.xml"), QStringLiteral("MusicWnd"), QStringLiteral("music_title"), owner) {
   SetDpiErrorLine("MUSIC_WND DPI SET ERROR");
+  SetClosesWithOwner();
   ControlTree& controls = Controls();
   for (int group = 0; group < kAudioGroupCount; ++group) {
     const auto index = static_cast<size_t>(group);

@@ -112,15 +112,18 @@ void ProfileCommands::Reset() {
   const Target target = Selected();
   if (target.device == nullptr || !window_.Messages().Confirm("message_text_22") || !StillSelected(target)) return;
   (void)ResetProfileCommand(*target.device, window_.Messages());
+  // The music colours go back to the shipped ones with the profile.
+  window_.Audio().ResetAudioLight();
   target.page->Profiles().Show(target.device->Profiles());
   window_.RestartKeepAlive(*target.device);
+  // The key editor holds no edit now: Save, Cancel and Write wait for one.
+  window_.SetPageEnabled(false, true);
 }
 
 void ProfileCommands::RestoreDefaults() {
   const Target target = Selected();
   if (target.device == nullptr || !window_.Messages().Confirm("message_text_22") || !StillSelected(target)) return;
   (void)tr40::RestoreDefaults(*target.device, window_.Messages());
-  window_.Audio().ResetAudioLight();
 }
 
 void ProfileCommands::ToggleMenu() {

@@ -13,6 +13,7 @@ SettingsWindow::SettingsWindow(QWidget* owner, const LanguageConfig& languages, 
     : SkinDialog(QStringLiteral("setwnd.xml"), QStringLiteral("SetWnd"), QStringLiteral("set_title"), owner),
       onLanguageChosen_(std::move(onLanguageChosen)) {
   SetDpiErrorLine("SET_WND DPI SET ERROR");
+  SetClosesWithOwner();
   Controls().Require(QStringLiteral("closebtn"));
   Controls().Require(QStringLiteral("laterbtn"));
   languages_ = Controls().Require<QComboBox>(QStringLiteral("Language_combox_info"));

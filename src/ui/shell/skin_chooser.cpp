@@ -114,6 +114,17 @@ void SkinChooser::WriteMainIni(const char* flags, const QString& image) const {
   ini.sync();
 }
 
+std::optional<SkinChangedParam> StoredBackground(const std::filesystem::path& mainIni) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(mainIni, error)) return std::nullopt;
+  QSettings ini(QString::fromStdString(mainIni.string()), QSettings::IniFormat);
+  ini.beginGroup(QStringLiteral("SKINIMAGE"));
+  const QString flags = ini.value(QStringLiteral("FLAGS")).toString();
+  const QString image = ini.value(QStringLiteral("IMAGE")).toString();
+  if (flags != QLatin1String("1") || image.isEmpty()) return std::nullopt;
+  return SkinChangedParam{false, 0, image};
+}
+
 bool ApplySkinChange(QWidget* root, const SkinChangedParam& param) {
   // The rule names the widget, so it needs a name (the main layout's is "root").
   if (root == nullptr || root->objectName().isEmpty()) return false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "ui/lib/skin_dialog.h"
 
@@ -48,6 +49,10 @@ class SkinChooser : public SkinDialog {
   Receiver receiver_;
   std::filesystem::path mainIni_;
 };
+
+// The background picture "main.ini" keeps (a picture of the skin chosen
+// before), or nothing when it keeps none or the default.
+std::optional<SkinChangedParam> StoredBackground(const std::filesystem::path& mainIni = SkinChooser::DefaultMainIni());
 
 // Gives the main window's "root" widget the background of `param`: a colour
 // without picture, or the picture stretched over the whole widget. Only that

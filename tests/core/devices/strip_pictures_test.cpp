@@ -20,13 +20,12 @@ TEST(StripPictures, WordByKindAndSubKind) {
 TEST(StripPictures, BatteryReportIsClampedAndNamed) {
   const BatteryDisplay mouse = DisplayBattery({120, 1, 0, 1, 0, 0}, 2);
   EXPECT_EQ(mouse.percent, 100);
-  EXPECT_EQ(mouse.progress, 0);
   EXPECT_TRUE(mouse.wirelessMark);
   EXPECT_EQ(mouse.statusImage, "power/powering.svg");
   EXPECT_FALSE(mouse.phoneTip);
 
   const BatteryDisplay pad = DisplayBattery({40, 9, 7, 1, 0, 0}, 3);
-  EXPECT_EQ(pad.progress, 60);
+  EXPECT_EQ(pad.percent, 40);
   EXPECT_FALSE(pad.wirelessMark);  // only a mouse shows the receiver mark
   EXPECT_FALSE(pad.statusImage);   // an unknown state changes nothing
   EXPECT_EQ(pad.phoneTip, "Phone_type_no_device");

@@ -20,9 +20,9 @@ import time
 
 import pyatspi
 
-sys.path.insert(0, os.path.dirname(__file__))
-from window_e2e import (BUTTONS, centre, click_at, find, find_app, program_env, report, wait_for,  # noqa: E402
-                        xdotool)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import (BUTTONS, centre, click_at, find, find_app, program_env, report, wait_for,  # noqa: E402
+                         xdotool)
 
 GAP_MS = 50
 # The test checks that the delays are the gaps between the events; how

@@ -22,63 +22,13 @@ import time
 import dbus
 import pyatspi
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import (BUTTONS, centre, click_at, find, find_app, press, program_env, report,  # noqa: E402
+                         wait_for, xdotool)
+
 BANK_STAGE = 14      # the first DPI stage in the settings bank
 STAGE_SIZE = 9
 POLLING = 11
-
-
-def wait_for(what, predicate, seconds=20.0):
-    end = time.time() + seconds
-    while time.time() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.2)
-    raise AssertionError("gave up waiting for " + what)
-
-
-def find_app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.name in ("tr40-maxi", "TR40-MAXI"):
-            return app
-    return None
-
-
-BUTTONS = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX)
-
-
-def find(node, roles, name):
-    """The first control shown on screen with one of these roles and this accessible name."""
-    roles = roles if isinstance(roles, tuple) else (roles,)
-
-    def matches(acc):
-        return (acc is not None and acc.getRole() in roles and acc.name == name
-                and acc.getState().contains(pyatspi.STATE_SHOWING))
-    return pyatspi.findDescendant(node, matches)
-
-
-def centre(accessible):
-    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return extents.x + extents.width // 2, extents.y + extents.height // 2, extents
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *map(str, args)], check=True)
-
-
-def click_at(x, y):
-    xdotool("mousemove", "--sync", x, y)
-    xdotool("click", "1")
-
-
-def press(accessible):
-    action = accessible.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    for wanted in ("Press", "press", "click", "Toggle", "toggle"):
-        if wanted in names:
-            return action.doAction(names.index(wanted))
-    return action.doAction(0)
 
 
 def memory(state_file):
@@ -90,30 +40,6 @@ def memory(state_file):
 def stage_code(bank, stage):
     at = BANK_STAGE + STAGE_SIZE * stage + 2
     return bank[at] | bank[at + 1] << 8
-
-
-def program_env(work):
-    """The program's environment: on the virtual display, seen on the accessibility bus, its files in work."""
-    env = dict(os.environ)
-    env.update({
-        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-        "QT_ACCESSIBILITY": "1",
-        "XDG_CONFIG_HOME": os.path.join(work, "config"),
-        "XDG_RUNTIME_DIR": work,
-        "ASAN_OPTIONS": "detect_leaks=0",
-    })
-    env.pop("QT_QPA_PLATFORM", None)
-    return env
-
-
-def report(what, failures, program):
-    """Prints the failures (a program that did not end with 0 among them); the exit status."""
-    if program.returncode != 0:
-        failures.append("the program ended with %d" % program.returncode)
-    for failure in failures:
-        print("FAIL:", failure)
-    print(what + ":", "failed" if failures else "ok")
-    return 1 if failures else 0
 
 
 def main():

@@ -5,8 +5,10 @@
 #include <QTest>
 
 #include "core/hook/hook_messages.h"
+#include "core/link/command_frame.h"
 #include "sim/simulator.h"
 #include "ui/editors/key_editor_view.h"
+#include "ui/editors/macro_editor_view.h"
 #include "ui/editors/editor_fixture.h"
 #include "ui/hook/input_grab.h"
 
@@ -91,6 +93,45 @@ TEST_F(KeyEditorTest, AKeyPressedInTheKeyFieldIsCapturedThroughTheGrab) {
   Pump(20);
   EXPECT_FALSE(Window().Hook().Installed());
   EXPECT_FALSE(Window().Grab().KeyboardGrabbed());
+}
+
+TEST_F(KeyEditorTest, AFailedWriteLeavesTheEditToRetry) {
+  Click("key_3");
+  Choose("keyset_function_combo", 1);  // mouse button
+  Choose("keyset_mousekey_combo", 2);  // right
+  sim::Faults refuse;
+  refuse.refuse[command::kWriteConfigBlock] = 0xFF;
+  ASSERT_TRUE(Sim().SetFaults(0, refuse));
+  WriteToMouse();
+  EXPECT_TRUE(Asked("message_text_7"));
+  EXPECT_NE(TableEntry(3), (std::array<uint8_t, 3>{0x10, 0x02, 0x00}));
+  EXPECT_TRUE(ActionButtonsEnabled()) << "Save, Cancel and Write stay usable";
+  EXPECT_FALSE(Control("Data_Transmission")->isVisibleTo(&Window()));
+
+  ASSERT_TRUE(Sim().SetFaults(0, sim::Faults{}));
+  WriteToMouse();
+  EXPECT_EQ(TableEntry(3), (std::array<uint8_t, 3>{0x10, 0x02, 0x00}));
+  EXPECT_FALSE(ActionButtonsEnabled());
+}
+
+TEST_F(KeyEditorTest, AMacroAddedOrRenamedKeepsTheKeysMacroShown) {
+  Click("macro_Op_tab");
+  Click("macro_btn_name_add");
+  Click("key_Op_tab");
+  Click("key_3");
+  Choose("keyset_function_combo", 9);  // macro
+  Choose("keyset_macro_combo", 0);
+  auto* macros = ControlAs<QComboBox>(QStringLiteral("keyset_macro_combo"));
+  ASSERT_EQ(macros->currentIndex(), 0);
+  Click("macro_Op_tab");
+  Click("macro_btn_name_add");
+  EXPECT_EQ(macros->count(), 2);
+  EXPECT_EQ(macros->currentIndex(), 0);
+  Page().MacroEditor().ChooseMacro(0);
+  Type("macro_edit_macroname", QStringLiteral("jump"));
+  Click("macro_btn_name_edit");
+  EXPECT_EQ(macros->itemText(0), QStringLiteral("jump"));
+  EXPECT_EQ(macros->currentIndex(), 0);
 }
 
 TEST_F(KeyEditorTest, EscapeHeldForASecondEndsTheCapture) {

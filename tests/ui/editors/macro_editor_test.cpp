@@ -4,9 +4,12 @@
 #include <linux/input-event-codes.h>
 
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "core/editors/macro_file.h"
 #include "core/editors/macro_list.h"
@@ -14,6 +17,7 @@
 #include "ui/editors/editor_fixture.h"
 #include "ui/editors/macro_editor_view.h"
 #include "ui/hook/input_grab.h"
+#include "ui/lib/notify_bridge.h"
 #include "ui/shell/editor_commands.h"
 
 namespace tr40::test {
@@ -178,6 +182,111 @@ TEST_F(MacroEditorTest, ALeftClickOnStopIsNotRecordedARightClickIs) {
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ((std::tuple{steps[0].button, steps[0].type, steps[0].down}), (std::tuple{0x02, 1, true}));
   EXPECT_EQ((std::tuple{steps[1].button, steps[1].type, steps[1].down}), (std::tuple{0x02, 1, false}));
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(MacroEditorTest, ASavedMacroChosenAfterARestartShowsItsStepsAndSaveKeepsThem) {
+  Record({{KEY_A, true, 0}, {KEY_A, false, 40}});
+  Click("macro_btn_name_add");
+  const std::filesystem::path file = Mouse().UserDataFolder() / (Macros().Entries()[0].guid + ".mac");
+  const std::string saved = FileBytes(file);
+  ASSERT_FALSE(saved.empty());
+
+  auto* names = ControlAs<QListWidget>(QStringLiteral("macro_name_list"));
+  auto* export_ = ControlAs<QWidget>(QStringLiteral("macro_btn_export"));
+  Window().show();
+  struct Way {
+    const char* what;
+    std::function<void()> choose;
+  };
+  const Way ways[] = {
+      {"the pointer",
+       [&] {
+         QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->item(0)).center());
+       }},
+      {"the keyboard",
+       [&] {
+         names->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(names, Qt::Key_Up);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    Page().MacroEditor().LoadMacroList();  // as after a restart: listed, none chosen
+    if (std::string(way.what) == "the keyboard") {
+      ui::ProgramChange quiet(names);
+      names->setCurrentRow(1);  // the second macro has the keyboard's place
+    }
+    ASSERT_EQ(Editor().Steps().Count(), 0);
+    ASSERT_FALSE(export_->isEnabled());
+    way.choose();
+    EXPECT_EQ(Editor().SelectedMacro(), 0);
+    EXPECT_EQ(Editor().Steps().Count(), 2);
+    EXPECT_TRUE(export_->isEnabled());
+    Click("macro_btn_save");
+    Pump(300);
+    EXPECT_EQ(FileBytes(file), saved);
+    EXPECT_EQ(Stored().size(), 2u);
+  }
+}
+
+TEST_F(MacroEditorTest, StepsNeverLoadedAreNeverSavedOverAMacro) {
+  Record({{KEY_A, true, 0}, {KEY_A, false, 40}});
+  Page().MacroEditor().LoadMacroList();
+  {
+    // A choice that showed nothing (the list was filled by the program).
+    ui::ProgramChange quiet(ControlAs<QListWidget>(QStringLiteral("macro_name_list")));
+    ControlAs<QListWidget>(QStringLiteral("macro_name_list"))->setCurrentRow(0);
+  }
+  Click("macro_btn_save");
+  EXPECT_EQ(Stored().size(), 2u);
+  // Recording loads the macro first and adds to its steps.
+  Record({{KEY_B, true, 100}, {KEY_B, false, 140}});
+  EXPECT_EQ(Stored().size(), 4u);
+}
+
+TEST_F(MacroEditorTest, RecordWithNoMacroChosenSaysWhy) {
+  Page().MacroEditor().LoadMacroList();
+  Click("macro_btn_starredio");
+  EXPECT_TRUE(Asked("message_macro_choose_first"));
+  EXPECT_FALSE(Window().Hook().Installed());
+  EXPECT_FALSE(Editor().Recording());
+}
+
+TEST_F(MacroEditorTest, AHeldKeyRecordsOnePressAndOneRelease) {
+  // X11 repeats a held key as release and press pairs, Wayland as presses.
+  Record({{KEY_A, true, 0}});
+  Click("macro_btn_starredio");
+  Key(KEY_C, true, 1000);
+  for (ulong t = 1500; t < 1700; t += 33) {
+    Key(KEY_C, false, t, true);
+    Key(KEY_C, true, t, true);
+  }
+  Key(KEY_C, false, 1800);
+  Click("macro_btn_stopredio");
+  const std::vector<MacroEvent> steps = Stored();
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ((std::pair{steps[1].button, steps[1].down}), (std::pair{0x06, true}));
+  EXPECT_EQ((std::pair{steps[2].button, steps[2].down}), (std::pair{0x06, false}));
+  EXPECT_EQ(steps[1].delay, "800");
+}
+
+TEST_F(MacroEditorTest, ARightClickOnAStepOpensItsMenu) {
+  Record({{KEY_1, true, 0}, {KEY_1, false, 20}, {KEY_2, true, 40}});
+  Window().show();
+  auto* steps = ControlAs<QListWidget>(QStringLiteral("macro_action_list"));
+  // Through the window, as the display server delivers it (the press opens the menu).
+  const QPoint onSecond = steps->viewport()->mapTo(&Window(), steps->visualItemRect(steps->item(1)).center());
+  QTest::mouseClick(Window().windowHandle(), Qt::RightButton, {}, onSecond);
+  Pump(20);
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup, nullptr) << "the step menu is open";
+  EXPECT_EQ(Editor().Steps().Selected(), 1) << "on the step that was clicked";
+  popup->close();
 }
 
 TEST_F(MacroEditorTest, ABadImportIsRefusedWithAMessage) {

@@ -297,7 +297,7 @@ TEST_F(MusicGroupTest, TheGraphFollowsTheFramesAndGoesFlatWhenTheyStop) {
   for (int32_t sample : graph->Samples()) EXPECT_EQ(sample, 0);
 }
 
-TEST_F(MusicGroupTest, TheButtonOpensTheColourGroupsAndRestoringDefaultsResetsThem) {
+TEST_F(MusicGroupTest, TheButtonOpensTheColourGroupsAndTheProfilesResetResetsThem) {
   ChooseEffect(30);
   const std::string shipped = ReadFile(UserFile());
   ASSERT_FALSE(shipped.empty()) << "the window's start makes the user's copy";
@@ -313,9 +313,14 @@ TEST_F(MusicGroupTest, TheButtonOpensTheColourGroupsAndRestoringDefaultsResetsTh
   EXPECT_EQ(Window().Audio().File().Styles().chosen, 1);
   EXPECT_NE(ReadFile(UserFile()), shipped);
 
+  // Restoring the device's defaults keeps them; the profile's Reset returns them.
   auto* restore = ControlAs<QAbstractButton>(QStringLiteral("default_btn"));
   ASSERT_NE(restore, nullptr);
   restore->click();
+  EXPECT_EQ(Window().Audio().File().Styles().chosen, 1);
+  auto* reset = ControlAs<QAbstractButton>(QStringLiteral("device_reset_btn"));
+  ASSERT_NE(reset, nullptr);
+  reset->click();
   EXPECT_EQ(Window().Audio().File().Styles().chosen, 0);
   EXPECT_EQ(JsonFile().ReadJson(UserFile())["Device"],
             JsonFile().ReadJson(DefaultDataFolder() / AudioLightFile::kFileName)["Device"]);

@@ -9,7 +9,11 @@
 #include <QTest>
 #include <fstream>
 
+#include "core/app/folders.h"
 #include "dialog_test_support.h"
+#include "ui/shell/app_shell.h"
+#include "ui/shell/device_bus.h"
+#include "ui/shell/main_window.h"
 #include "ui/controls/colour_swatch.h"
 #include "ui/shell/file_dialogs.h"
 
@@ -69,6 +73,35 @@ TEST_F(SkinChooserTest, ResetWritesTheDefaultPicture) {
   EXPECT_EQ(received_[0].image, QStringLiteral("common/background_3.png"));
   EXPECT_FALSE(received_[1].colourFlag);
   EXPECT_EQ(received_[1].image, QStringLiteral("common/background.png"));
+}
+
+TEST_F(SkinChooserTest, TheChosenPictureIsTheBackgroundOfTheNextStart) {
+  tr40::SetDataHomeOverride(home_.path());
+  {
+    auto chooser = Open();
+    Click(*chooser, QStringLiteral("skin_image_btn_3"));
+  }
+  ASSERT_TRUE(StoredBackground(MainIni()));
+  EXPECT_EQ(StoredBackground(MainIni())->image, QStringLiteral("common/background_3.png"));
+  {
+    // The window's start loads a language; the other tests see language keys.
+    const LanguageTable keys = UiLanguage::Current().Table();
+    struct Restore {
+      const LanguageTable& table;
+      ~Restore() { UiLanguage::Current().SetTable(table); }
+    } restore{keys};
+    std::string error;
+    auto bus = DeviceBus::Simulated(std::string("mouse"), std::nullopt, error);
+    ASSERT_NE(bus, nullptr) << error;
+    AppShell shell(*bus);
+    ASSERT_NE(shell.Window().Root(), nullptr);
+    EXPECT_TRUE(shell.Window().Root()->styleSheet().contains(QStringLiteral("background_3.png")));
+  }
+  // After a reset the skin's own background comes back, and so at the next start.
+  auto chooser = Open();
+  Click(*chooser, QStringLiteral("skin_reset"));
+  EXPECT_FALSE(StoredBackground(MainIni()));
+  tr40::SetDataHomeOverride({});
 }
 
 TEST_F(SkinChooserTest, ColourIsSentButNotWritten) {

@@ -10,8 +10,10 @@
 #include "core/devices/macro_download.h"
 #include "core/devices/remembered_slot_map.h"
 #include "core/editors/key_function_names.h"
+#include "core/editors/light_layout.h"
 #include "core/editors/macro_file.h"
 #include "core/link/device_kind.h"
+#include "core/profiles/json_file.h"
 #include "core/profiles/json_read.h"
 
 namespace tr40 {
@@ -284,6 +286,11 @@ void CBrenvikKeyboardDevice::RefreshPage() {
   LoadLightAndMacroLists();
   RebuildKeyInfo();
   Page().ShowLightState(LightState());
+  Page().ShowAudioLightState(record_.GetAudioLight());
+  // The group the keys are painted into is the one the page names.
+  if (const uint8_t group = LightState().customGroup; group < CKeyboardProfiledata::kCustomGroups) {
+    Page().SelectIndex(light_controls::kCustomCombo, group);
+  }
   ShowOptions();
 }
 
@@ -327,6 +334,23 @@ void CBrenvikKeyboardDevice::OnRepeatRate(int value) {
   settings_[KeyboardSettings::kRepeat] = static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF));
   record_.SetKeyboardSettings(settings_);
   SaveProfile();
+}
+
+void CBrenvikKeyboardDevice::ResetRepeatSettings() {
+  // What the shipped profile holds; a default file without them gives the
+  // keyboard's usual rate and the second delay.
+  constexpr int kUsualRepeat = 20;
+  constexpr int kUsualDelay = 1;
+  const Json::Value defaults = JsonFile().ReadJson(record_.GetDefaultPath());
+  const Json::Value& stages = json::Member(json::ElementOf(defaults, "Device", record_.GetDeviceIndex()), "SystemStages");
+  const int repeat = std::clamp(json::ReadInt(stages, "Repeat", kUsualRepeat), 0, 0xFFFF);
+  const int delay = json::ReadInt(stages, "RepeatDelay", kUsualDelay);
+  settings_[KeyboardSettings::kRepeat] = static_cast<uint16_t>(repeat);
+  settings_[KeyboardSettings::kRepeatDelay] =
+      static_cast<uint16_t>(delay >= 0 && delay < kRepeatDelayOptions ? delay : kUsualDelay);
+  record_.SetKeyboardSettings(settings_);
+  SaveProfile();
+  ShowOptions();
 }
 
 // ---------------------------------------------------------------- writing

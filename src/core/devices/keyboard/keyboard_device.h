@@ -93,6 +93,9 @@ class CBrenvikKeyboardDevice : public CBrenvikUSBDevice {
   void OnKey6Flag();
   void OnRepeatDelay(int index);  // stored only, with its label
   void OnRepeatRate(int value);   // stored only
+  // "reset_repeat_btn": repeat rate and delay as the default profile has
+  // them (stored only, like the user's own choice), shown on the page.
+  void ResetRepeatSettings();
 
   // --- state for tools and tests ---
   const DeviceHeader& Header() const { return header_; }

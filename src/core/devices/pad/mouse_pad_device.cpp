@@ -87,7 +87,17 @@ int CBrenvikMousePadDevice::ReadSettings() {
   // Chunks that fail keep the bytes already mirrored.
   bankRead_ = Track(ConfigLink.ReadMemory(bank, active[0] * kPadBankReadStride)) == result::kSuccess;
   mirror_ = ParsePadBank(bank, active[0], lights_.effectCodes);
+  // The pad may have changed its effect itself: the preview shows what the
+  // pad shows now. The profile keeps its own light until the user edits it.
+  if (bankRead_) PreviewMirror();
   return mirror_[PadLightMirror::kActiveBank];
+}
+
+void CBrenvikMousePadDevice::PreviewMirror() {
+  std::lock_guard list(ListLock);
+  std::lock_guard steps(PreviewLock);
+  preview_->ApplyProfileLight(mirror_.AsLight(record_.GetLightInfo()), record_.GetLightList(),
+                              record_.GetCustomEffect());
 }
 
 void CBrenvikMousePadDevice::Resync() {
@@ -153,6 +163,7 @@ int CBrenvikMousePadDevice::WriteSettings(int bank, int, int, int, int) {
                                    PadLightMirror::kBlue}) {
       mirror_[b] = wanted[b];
     }
+    PreviewMirror();
   }
   const std::array<uint8_t, kPadBankSize> image = BuildPadBank(mirror_, lights_.effectCodes);
   Track(ConfigLink.BeginTransfer());

@@ -64,6 +64,9 @@ class CBrenvikMousePadDevice : public CBrenvikUSBDevice {
   void ApplyLight();
 
  private:
+  // The preview shows the mirror: the light the pad's bank holds.
+  void PreviewMirror();
+
   std::unique_ptr<CBasicProfiledata> ownedRecord_;
   CBasicProfiledata& record_;
   DeviceHeader header_;

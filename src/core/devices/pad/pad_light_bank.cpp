@@ -14,6 +14,17 @@ void PadLightMirror::TakeLight(const LightInfo& light) {
   bytes[kBlue] = light.blue;
 }
 
+LightInfo PadLightMirror::AsLight(LightInfo base) const {
+  base.mode = bytes[kEffect];
+  base.brightness = bytes[kBrightness];
+  base.speed = bytes[kSpeed];
+  base.multicolor = bytes[kMulticolor];
+  base.red = bytes[kRed];
+  base.green = bytes[kGreen];
+  base.blue = bytes[kBlue];
+  return base;
+}
+
 PadLightMirror ParsePadBank(std::span<const uint8_t, kPadBankReadSize> bank, uint8_t activeBank,
                             std::span<const int32_t> effectCodes) {
   PadLightMirror mirror;

@@ -39,6 +39,8 @@ struct PadLightMirror {
   uint8_t operator[](Byte b) const { return bytes[b]; }
   // The light state's effect, brightness, speed, multicolour and colour.
   void TakeLight(const LightInfo& light);
+  // `base` with the mirror's effect, brightness, speed, multicolour and colour.
+  LightInfo AsLight(LightInfo base) const;
   bool operator==(const PadLightMirror&) const = default;
 };
 

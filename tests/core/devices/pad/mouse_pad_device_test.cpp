@@ -70,6 +70,20 @@ TEST_F(MousePadDeviceTest, ResyncReadsTheBankWithoutTouchingTheProfile) {
   EXPECT_EQ(pad->Mirror()[PadLightMirror::kEffect], 0x33);
 }
 
+TEST_F(MousePadDeviceTest, ThePreviewShowsTheEffectThePadChoseItself) {
+  auto pad = Pad();
+  pad->ReadAll();
+  const LightInfo profile = pad->Record().GetLightInfo();
+  // The pad's own button chose code 6 (running pulse) in red, then 0x0401 asked for a re-read.
+  Poke(sim::Region::Memory, 1, {6, 3, 2, 0, 0, 0xFF, 0, 0});
+  pad->Resync();
+  const LightInfo shown = pad->PreviewLight();
+  EXPECT_EQ(shown.mode, 6);
+  EXPECT_EQ(shown.brightness, 3);
+  EXPECT_EQ((std::array{shown.red, shown.green, shown.blue}), (std::array<uint8_t, 3>{0xFF, 0, 0}));
+  EXPECT_EQ(pad->Record().GetLightInfo(), profile) << "the profile keeps its own light";
+}
+
 TEST_F(MousePadDeviceTest, ReloadNoticeStartsTheResyncTimer) {
   auto pad = Pad();
   ASSERT_TRUE(pad->StartSync(static_cast<int>(DeviceKind::MousePad),
