@@ -18,6 +18,8 @@ namespace {
 // Clicks a control the way a user would, so the page does what it does for one.
 constexpr int kMusicEffect = 29;
 
+bool IsKeyboard(int32_t kind) { return kind == 1 || kind == 9; }
+
 void Press(ui::DevicePage& page, const char* name) {
   if (auto* button = page.View().Controls().Find<QAbstractButton>(QString::fromLatin1(name))) {
     if (button->isVisible()) button->click();
@@ -87,7 +89,9 @@ int WriteScreenshots(ui::AppShell& shell, const QString& folder) {
       }
       failed += ui::SavePicture(window, folder, device + QLatin1Char('-') + QString::fromLatin1(view.picture)) ? 0 : 1;
       // The keyboard's music effect has a lighting page of its own.
-      if (QString::fromLatin1(view.tab) == QLatin1String("deng_Op_tab")) failed += MusicPicture(window, *page, folder, device);
+      if (QString::fromLatin1(view.tab) == QLatin1String("deng_Op_tab") && IsKeyboard(item->Device().Kind)) {
+        failed += MusicPicture(window, *page, folder, device);
+      }
     }
     Press(*page, "key_Op_tab");
   }

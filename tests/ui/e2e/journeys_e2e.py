@@ -108,15 +108,9 @@ def key_function_combo(app):
     return children(label.parent, pyatspi.ROLE_COMBO_BOX)[0]
 
 
-def write_button(app, failures):
+def write_button(app):
     """The keyboard page's Write button, as a screen reader announces it."""
-    button = find(app, BUTTONS, "Write keys")
-    if button is None:
-        button = wait_for("the Write button", lambda: find(app, BUTTONS, "Write to mouse"))
-        failure = "the keyboard's Write button shows \"Write keys\" but is announced as %r" % button.name
-        if failure not in failures:
-            failures.append(failure)
-    return button
+    return wait_for("the Write button, named for the keyboard", lambda: find(app, BUTTONS, "Write keys"))
 
 
 def capture_key(app, drawing_button, key):
@@ -240,7 +234,7 @@ def key_capture(journey):
     with journey.window("--simulate", "keyboard") as w:
         for drawing_button, _, key, _ in CAPTURED_KEYS:
             capture_key(w.app, drawing_button, key)
-            write = write_button(w.app, failures)
+            write = write_button(w.app)
             wait_for("Write usable after the edit", lambda: enabled(write))
             x, y, _ = centre(write)
             click_at(x, y)
@@ -271,7 +265,7 @@ def failed_write_then_retry(journey):
                           "faults": {"refuse": {"0x%02x" % WRITE_CONFIG_BLOCK: 255}}}])
     with journey.window() as w:
         capture_key(w.app, "Button 65", "b")
-        write = write_button(w.app, failures)
+        write = write_button(w.app)
         x, y, _ = centre(write)
         click_at(x, y)
         ok = message_box(w.app, "The settings could not be written to the device.")
@@ -302,11 +296,10 @@ def failed_write_then_retry(journey):
 
 # ---------------------------------------------------------------- 4. settings window
 
-# Ways the mouse goes while the settings window is open: Simulator menu items
-# chosen before the settings window opens, and while it is open.
+# Ways the mouse goes while the settings window is open. The settings window
+# is modal, so the Simulator menu is used before it opens: the mouse's battery
+# reads, every few seconds, count down to the pull.
 UNPLUG_WAYS = [
-    ("its cable pulled in the Simulator menu", (), ("Mouse 1", "Cable plugged in")),
-    # The mouse's battery reads, every few seconds, count down to the pull.
     ("a fault that pulls the plug after 5 requests", ("Mouse 1", "Faults", "Pull the plug after 5 requests"), ()),
 ]
 
