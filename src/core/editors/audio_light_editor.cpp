@@ -21,9 +21,9 @@ constexpr size_t kColourType = 8;
 constexpr int kColourlessMode = 3;
 
 constexpr std::array<std::string_view, 11> kRequired = {
-    lc::kAudioModeCombo,  lc::kAudioCyclingCheck, lc::kAudioRedField, lc::kAudioGreenField,
-    lc::kAudioBlueField,  lc::kAudioBackground,   lc::kAudioForeground, lc::kAudioPalette,
-    lc::kAudioPreview,    lc::kAudioSwatchGroup,  lc::kAudioPaletteGroup};
+    lc::kAudioModeCombo, lc::kAudioCyclingCheck, lc::kAudioRedField,    lc::kAudioGreenField,
+    lc::kAudioBlueField, lc::kAudioBackground,   lc::kAudioForeground,  lc::kAudioPalette,
+    lc::kAudioPreview,   lc::kAudioSwatchGroup,  lc::kAudioPaletteGroup};
 
 std::optional<AudioLightInfo> IfChanged(const AudioLightInfo& current, const AudioLightInfo& next) {
   if (next == current) return std::nullopt;

@@ -32,7 +32,7 @@ TEST_F(AudioLightEditorTest, ShowsTheColourOfTheChosenTypeAndLocksColourlessMode
   };
   const Case cases[] = {
       {Audio(2, 1, 1), true, "200", 0xFFC86432, true, true},
-      {Audio(2, 0, 1), false, "10", 0xFF0A141E, false, true},  // cycling belongs to the foreground
+      {Audio(2, 0, 1), false, "10", 0xFF0A141E, false, true},   // cycling belongs to the foreground
       {Audio(3, 1, 0), true, "200", 0xFFC86432, false, false},  // mode 3 draws no colour
   };
   for (const Case& c : cases) {

@@ -55,16 +55,6 @@ class EditorFixture : public WindowFixture {
     auto* edit = ControlAs<QLineEdit>(name);
     return edit != nullptr ? edit->text() : QString();
   }
-  // A key of the keyboard as the grab receives it (Linux key code), at
-  // `timeMs`; a held key repeats with `autoRepeat` events.
-  void Key(uint16_t evdevCode, bool press, ulong timeMs = 0, bool autoRepeat = false) {
-    QWidget* sink = Window().findChild<QWidget*>(QStringLiteral("input_grab_sink"));
-    ASSERT_NE(sink, nullptr);
-    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier,
-                    evdevCode + kX11KeycodeOffset, 0, 0, QString(), autoRepeat);
-    event.setTimestamp(timeMs);
-    QApplication::sendEvent(sink, &event);
-  }
   // Whether a message box showed this language key's text.
   bool Asked(const char* key) const {
     return asked_.contains(ui::UiLanguage::Current().Text(QString::fromLatin1(key)));

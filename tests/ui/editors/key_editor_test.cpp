@@ -72,11 +72,8 @@ TEST_F(KeyEditorTest, FieldsAreReadAsTheMouseStoresThem) {
 TEST_F(KeyEditorTest, AKeyPressedInTheKeyFieldIsCapturedThroughTheGrab) {
   Click("key_5");
   Choose("keyset_function_combo", 6);  // keyboard key
-  auto* field = ControlAs<QLineEdit>(QStringLiteral("keyset_keyboard_text_edit"));
-  Window().show();
-  Window().activateWindow();
-  field->setFocus(Qt::MouseFocusReason);
-  Pump(20);
+  QLineEdit* field = FocusKeyField();
+  ASSERT_NE(field, nullptr);
   ASSERT_TRUE(Window().Hook().Installed());
   EXPECT_EQ(Window().Hook().Mode(), static_cast<int>(HookMode::kSingleKey));
 

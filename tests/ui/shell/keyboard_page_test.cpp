@@ -5,15 +5,12 @@
 #include <linux/input-event-codes.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
 #include <QStackedWidget>
 
 #include "core/devices/keyboard/keyboard_device.h"
-#include "core/hook/linux_key_codes.h"
 #include "ui/support/window_fixture.h"
 
 namespace tr40::test {
@@ -81,17 +78,10 @@ TEST_F(KeyboardPageTest, AKeyCapturedOnTheKeyboardPageIsWrittenToItsKeyTable) {
   auto* functions = ControlAs<QComboBox>(QStringLiteral("keyset_function_combo"));
   functions->setCurrentIndex(6);  // a key of the keyboard
   emit functions->activated(6);
-  auto* field = ControlAs<QLineEdit>(QStringLiteral("keyset_keyboard_text_edit"));
-  Window().show();
-  Window().activateWindow();
-  field->setFocus(Qt::MouseFocusReason);
-  Pump(20);
+  ASSERT_NE(FocusKeyField(), nullptr);
   ASSERT_TRUE(Window().Hook().Installed());
-  QWidget* sink = Window().findChild<QWidget*>(QStringLiteral("input_grab_sink"));
-  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-    QKeyEvent key(type, Qt::Key_unknown, Qt::NoModifier, KEY_B + kX11KeycodeOffset, 0, 0);
-    QApplication::sendEvent(sink, &key);
-  }
+  Key(KEY_B, true);
+  Key(KEY_B, false);
   EXPECT_EQ(Keyboard().Keys()[5].current.function, (KeyFunction{0x20, 0x00, 0x05})) << "B";
   Click("key_butt_prosave");
   Pump(400);

@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <algorithm>
@@ -33,10 +33,10 @@
 #include "dialog_test_support.h"
 #include "sim/simulator.h"
 #include "ui/devices/device_page.h"
-#include "ui/hook/input_grab.h"
 #include "ui/editors/macro_editor_view.h"
-#include "ui/shell/editor_commands.h"
+#include "ui/hook/input_grab.h"
 #include "ui/shell/device_strip_item.h"
+#include "ui/shell/editor_commands.h"
 #include "ui/support/window_fixture.h"
 
 namespace tr40::test {
@@ -198,8 +198,10 @@ class RouteTableTest : public WindowFixture {
       case Gesture::kClick: {
         // A check box or an option takes clicks on its mark and its text.
         const auto* button = qobject_cast<QAbstractButton*>(control);
-        const bool marked = button != nullptr && button->isCheckable() && qobject_cast<const QPushButton*>(button) == nullptr;
-        const QPoint at = marked ? QPoint(std::min(8, control->width() / 2), control->height() / 2) : control->rect().center();
+        const bool marked =
+            button != nullptr && button->isCheckable() && qobject_cast<const QPushButton*>(button) == nullptr;
+        const QPoint at =
+            marked ? QPoint(std::min(8, control->width() / 2), control->height() / 2) : control->rect().center();
         QTest::mouseClick(control, Qt::LeftButton, {}, at);
         break;
       }
@@ -292,9 +294,7 @@ class RouteTableTest : public WindowFixture {
 };
 
 // Setups: what a person does first so that the control can be used.
-void ChooseKey(RouteTableTest& t) {
-  t.ClickOn("key_3");
-}
+void ChooseKey(RouteTableTest& t) { t.ClickOn("key_3"); }
 std::function<void(RouteTableTest&)> KeyWithFunction(int function) {
   return [function](RouteTableTest& t) {
     t.ClickOn("key_3");

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/app/folders.h"
+#include "core/hook/linux_key_codes.h"
 #include "ui/devices/device_page.h"
 #include "ui/shell/file_dialogs.h"
 #include "ui/shell/message_box.h"
@@ -51,6 +54,25 @@ std::vector<uint8_t> WindowFixture::Bank() {
   std::vector<uint8_t> memory = Sim().ReadRegion(0, sim::Region::Memory);
   memory.resize(87);
   return memory;
+}
+
+void WindowFixture::Key(uint16_t evdevCode, bool press, unsigned long timeMs, bool autoRepeat) {
+  QWidget* sink = window_->findChild<QWidget*>(QStringLiteral("input_grab_sink"));
+  ASSERT_NE(sink, nullptr);
+  QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier,
+                  evdevCode + kX11KeycodeOffset, 0, 0, QString(), autoRepeat);
+  event.setTimestamp(timeMs);
+  QApplication::sendEvent(sink, &event);
+}
+
+QLineEdit* WindowFixture::FocusKeyField() {
+  auto* field = qobject_cast<QLineEdit*>(Control(QStringLiteral("keyset_keyboard_text_edit")));
+  if (field == nullptr) return nullptr;
+  window_->show();
+  window_->activateWindow();
+  field->setFocus(Qt::MouseFocusReason);
+  Pump(20);
+  return field;
 }
 
 void WindowFixture::Pump(int milliseconds) {

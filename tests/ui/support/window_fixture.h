@@ -12,6 +12,7 @@
 #include "ui/shell/device_bus.h"
 #include "ui/shell/main_window.h"
 
+class QLineEdit;
 class QWidget;
 
 namespace tr40::test {
@@ -39,6 +40,12 @@ class WindowFixture : public testing::Test {
   std::vector<uint8_t> Bank();
   // Lets queued work and due timers run for a while.
   static void Pump(int milliseconds);
+  // A key of the keyboard as the input grab receives it (Linux key code), at
+  // `timeMs`; a held key repeats with `autoRepeat` events.
+  void Key(uint16_t evdevCode, bool press, unsigned long timeMs = 0, bool autoRepeat = false);
+  // The shown window's key field of the selected page, given the focus as a
+  // click gives it (the key capture's grab starts).
+  QLineEdit* FocusKeyField();
 
   TempDir home_;
   int answer_ = 1;
