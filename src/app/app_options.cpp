@@ -37,7 +37,8 @@ const char* AppUsage() {
   return "usage: tr40-maxi [--simulate SPEC] [--sim-state FILE] [--data-home DIR] [--screenshot DIR]\n"
          "  --simulate SPEC    use simulated devices, e.g. mouse:cable+receiver,keyboard or default\n"
          "  --sim-state FILE   load the simulated devices from FILE and write them back at exit\n"
-         "  --data-home DIR    use DIR in place of $XDG_DATA_HOME\n"
+         "  --data-home DIR    use DIR in place of $XDG_DATA_HOME (with --simulate:\n"
+         "                     $XDG_STATE_HOME/tr40-maxi/simulated)\n"
          "  --screenshot DIR   write a picture of every page and dialog to DIR and exit\n"
          "  --help, --version\n";
 }

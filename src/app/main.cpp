@@ -91,7 +91,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.screenshotDir && !HasDisplay()) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (options.dataHome) tr40::SetDataHomeOverride(*options.dataHome);
+  // Simulated devices never touch the real devices' profiles.
+  std::optional<std::filesystem::path> dataHome = options.dataHome;
+  if (!dataHome && options.UsesSimulator()) dataHome = tr40::SimulatedDataHome();
+  if ((dataHome && dataHome->empty()) || (!dataHome && tr40::DataHome().empty())) {
+    std::fprintf(stderr, "tr40-maxi: %s\n", tr40::kNoHomeFolder);
+    return 2;
+  }
+  if (dataHome) tr40::SetDataHomeOverride(*dataHome);
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TR40-MAXI"));

@@ -94,7 +94,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << UsageText();
     return kExitUsage;
   }
-  if (options.dataHome) SetDataHomeOverride(*options.dataHome);
+  // Simulated devices never touch the real devices' profiles.
+  std::optional<std::filesystem::path> dataHome = options.dataHome;
+  if (!dataHome && options.UsesSimulator()) dataHome = SimulatedDataHome();
+  if ((dataHome && dataHome->empty()) || (!dataHome && DataHome().empty())) {
+    err << "tr40ctl: " << kNoHomeFolder << '\n';
+    return kExitUsage;
+  }
+  if (dataHome) SetDataHomeOverride(*dataHome);
 
   SimulatorSession simulator;
   if (options.UsesSimulator() && !simulator.Start(options, error)) {
@@ -107,7 +114,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "tr40ctl: writing the simulator state: " << error << '\n';
     if (status == kExitOk) status = kExitUsage;
   }
-  if (options.dataHome) SetDataHomeOverride({});
+  if (dataHome) SetDataHomeOverride({});
   return status;
 }
 

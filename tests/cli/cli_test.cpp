@@ -6,11 +6,14 @@
 #include <json/json.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/app/folders.h"
 #include "core/app/log.h"
 #include "support/temp_dir.h"
 
@@ -50,6 +53,44 @@ class CliTest : public ::testing::Test {
   }
   test::TempDir home_;
 };
+
+// An environment variable set for one test and put back afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Trying the simulator never changes the profiles of the real devices: a
+// simulated run keeps its own data home beside its state.
+TEST(CliDataHomeTest, ASimulatedRunKeepsItsOwnDataHome) {
+  test::TempDir home;
+  const ScopedEnv xdgData("XDG_DATA_HOME", (home.path() / "data").c_str());
+  const ScopedEnv xdgState("XDG_STATE_HOME", (home.path() / "state").c_str());
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::Run({"--simulate", "mouse", "profile", "mouse", "add"}, out, err), 0) << err.str();
+  EXPECT_TRUE(std::filesystem::exists(home.path() / "state" / "tr40-maxi" / "simulated" / "TR40-MAXI"));
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "data" / "TR40-MAXI"));
+}
 
 // The log's folder is normally absent; the tool says so only when asked to.
 TEST_F(CliTest, AMissingLogFolderIsNotReportedUnlessAskedFor) {

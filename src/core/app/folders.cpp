@@ -1,7 +1,11 @@
 #include "core/app/folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 // The installed data folder relative to the installed programs' folder; the
 // build sets it from its install directories.
@@ -29,10 +33,33 @@ std::filesystem::path DataHome() {
     if (!Override().empty()) return Override();
   }
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') return xdg;
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-    return std::filesystem::path(home) / ".local" / "share";
+  const std::filesystem::path home = HomeFolder();
+  return home.empty() ? home : home / ".local" / "share";
+}
+
+std::filesystem::path HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+  // A service or a cron job may run without HOME; the account still has one.
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+    return found->pw_dir;
   }
-  return std::filesystem::path("/tmp");
+  return {};
+}
+
+std::filesystem::path SimulatedDataHome() {
+  std::filesystem::path state;
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && xdg[0] == '/') {
+    state = xdg;
+  } else if (const std::filesystem::path home = HomeFolder(); !home.empty()) {
+    state = home / ".local" / "state";
+  } else {
+    return {};
+  }
+  return state / "tr40-maxi" / "simulated";
 }
 
 void SetDataHomeOverride(const std::filesystem::path& dir) {

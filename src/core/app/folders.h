@@ -4,9 +4,21 @@
 
 namespace tr40 {
 
+// The user's home folder: $HOME, else the password database's entry for
+// this user; empty when neither names one.
+std::filesystem::path HomeFolder();
+
 // The user's data home: the --data-home override, else $XDG_DATA_HOME, else
-// ~/.local/share.
+// ~/.local/share; empty without a home folder (never a shared folder such as
+// /tmp, where another user could plant files).
 std::filesystem::path DataHome();
+// The data home of a run on simulated devices, kept apart from the real
+// devices' profiles: "$XDG_STATE_HOME/tr40-maxi/simulated" (default
+// "~/.local/state/tr40-maxi/simulated"); empty without a home folder.
+std::filesystem::path SimulatedDataHome();
+// What the programs say when there is no home folder for their data.
+inline constexpr const char* kNoHomeFolder =
+    "no home folder (HOME is not set and the account has none): give --data-home DIR";
 void SetDataHomeOverride(const std::filesystem::path& dir);  // empty path removes it
 
 // "<data home>/TR40-MAXI/": the user data folder, one subfolder per device.
