@@ -45,7 +45,10 @@ InputGrab::InputGrab(QWidget* window) : QObject(window), window_(window) {
   sink_->installEventFilter(this);
   escapeTimer_.setSingleShot(true);
   escapeTimer_.setInterval(kEscapeHoldMs);
-  connect(&escapeTimer_, &QTimer::timeout, this, &InputGrab::escapeHeld);
+  connect(&escapeTimer_, &QTimer::timeout, this, [this] {
+    heldEscape_.reset();
+    emit escapeHeld();
+  });
 }
 
 InputGrab::~InputGrab() {
@@ -66,8 +69,16 @@ bool InputGrab::GrabKeyboard() {
   return true;
 }
 
+void InputGrab::DeliverHeldEscape() {
+  if (!heldEscape_) return;
+  const KeyboardEventRecord escape = *heldEscape_;
+  heldEscape_.reset();
+  DeliverKey(input_message::kKeyDown, escape);
+}
+
 void InputGrab::ReleaseKeyboard() {
   if (!keyboardGrabbed_) return;
+  heldEscape_.reset();
   // What was pressed before the grab ends still belongs to it.
   Flush();
   keyboardGrabbed_ = false;
@@ -131,17 +142,22 @@ bool InputGrab::OnKey(QEvent* event) {
   const bool press = key->type() == QEvent::KeyPress;
   const quint32 native = key->nativeScanCode();
   const uint16_t code = native > kXkbKeycodeOffset ? static_cast<uint16_t>(native - kXkbKeycodeOffset) : 0;
-  if (code == KEY_ESC) {
-    if (press) {
-      escapeTimer_.start();
-    } else {
-      escapeTimer_.stop();
-    }
+  if (hook_ == nullptr || code == 0 || !TranslateLinuxKey(code)) return true;
+  const KeyboardEventRecord record = MakeKeyboardRecord(code, static_cast<uint32_t>(key->timestamp()));
+  // Escape held for a second ends the grab and is no key of it (neither the
+  // captured key nor a step of the macro): its press waits until it is
+  // released sooner, or until another key comes.
+  if (code == KEY_ESC && press) {
+    heldEscape_ = record;
+    escapeTimer_.start();
+    return true;
   }
-  if (hook_ != nullptr && code != 0 && TranslateLinuxKey(code)) {
-    const KeyboardEventRecord record = MakeKeyboardRecord(code, static_cast<uint32_t>(key->timestamp()));
-    DeliverKey(press ? input_message::kKeyDown : input_message::kKeyUp, record);
+  if (code == KEY_ESC && !press) {
+    escapeTimer_.stop();
+    if (!heldEscape_) return true;  // the press ended the grab
   }
+  DeliverHeldEscape();
+  DeliverKey(press ? input_message::kKeyDown : input_message::kKeyUp, record);
   // The X server keeps the lock keys' state itself: nothing needs to pass
   // them on. Every key is kept from the window's own controls.
   return true;

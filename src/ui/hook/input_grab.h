@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "core/hook/device_hook.h"
 #include "core/hook/server_time_order.h"
@@ -60,6 +61,8 @@ class InputGrab : public QObject, public HookBackend {
   void DeliverMouse(uint32_t message, const MouseEventRecord& record);
   bool OrderingByServerTime() const;
   void QueueFlush();  // at the end of this turn of the event loop
+  // A short Escape is a key like any other: its press goes out now.
+  void DeliverHeldEscape();
   void Flush();
 
   QPointer<QWidget> window_;
@@ -69,6 +72,7 @@ class InputGrab : public QObject, public HookBackend {
   bool platformGrab_ = false;
   bool watchingMouse_ = false;
   QTimer escapeTimer_;
+  std::optional<KeyboardEventRecord> heldEscape_;  // an Escape press not yet known to be short
   ServerTimeOrder order_;
   bool flushQueued_ = false;
   std::unique_ptr<X11MouseWatch> x11_;  // made by the first WatchMouse

@@ -122,10 +122,12 @@ void AppShell::OpenSettings(bool besideWindow) {
     const QRect area = screen->availableGeometry();
     QPoint at = area.center() - QPoint(settings.width() / 2, settings.height() / 2);
     if (besideWindow && window_->isVisible()) {
+      // Beside the window, on the right or else on the left; with room on
+      // neither side, over the middle of the window.
       const QRect main = window_->frameGeometry();
       at = main.topRight() + QPoint(8, 0);
-      // No room on the right: on the left, else over the window's right edge.
       if (at.x() + settings.width() > area.right() + 1) at.setX(main.left() - 8 - settings.width());
+      if (at.x() < area.left()) at = main.center() - QPoint(settings.width() / 2, settings.height() / 2);
     }
     at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - settings.width())));
     at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - settings.height())));

@@ -36,6 +36,10 @@ void EventRouter::Route(const Notification& note) {
   if (event == QLatin1String("movevaluechanged")) return OnValueChanged(note, true);
   if (event == QLatin1String("itemselect")) return OnItemSelect(note);
   if (event == QLatin1String("killfocus")) return OnKillFocus(note);
+  // Enter in the profile's name field renames, as its button does.
+  if (event == QLatin1String("return") && note.name == QLatin1String("device_profile_name_edit")) {
+    (void)ProfileCommands(window_).Handle(QStringLiteral("device_profile_edit_save_btn"));
+  }
 }
 
 void EventRouter::OnClick(const Notification& note) {

@@ -474,10 +474,17 @@ void MainWindow::SetRestOfPageEnabled(bool enabled) {
 void MainWindow::EndGrab() {
   if (editors_ != nullptr) editors_->StopRecording();
   (void)hook_->Uninstall();
-  if (QWidget* focus = QApplication::focusWidget();
-      focus != nullptr && focus->objectName() == QLatin1String("keyset_keyboard_text_edit")) {
-    focus->clearFocus();
+  // The key field gives the keyboard to the control after it, as Tab would,
+  // so a keyboard user goes on from there (Save comes next).
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || focus->objectName() != QLatin1String("keyset_keyboard_text_edit")) return;
+  for (QWidget* next = focus->nextInFocusChain(); next != focus; next = next->nextInFocusChain()) {
+    if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus) != 0) {
+      next->setFocus(Qt::TabFocusReason);
+      return;
+    }
   }
+  focus->clearFocus();
 }
 
 void MainWindow::StartSameMode() {

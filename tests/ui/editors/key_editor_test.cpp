@@ -131,21 +131,28 @@ TEST_F(KeyEditorTest, AMacroAddedOrRenamedKeepsTheKeysMacroShown) {
   EXPECT_EQ(macros->currentIndex(), 0);
 }
 
-TEST_F(KeyEditorTest, EscapeHeldForASecondEndsTheCapture) {
+TEST_F(KeyEditorTest, EscapeHeldForASecondEndsTheCaptureAndKeepsTheKey) {
   Click("key_5");
   Choose("keyset_function_combo", 6);
-  Window().show();
-  ControlAs<QLineEdit>(QStringLiteral("keyset_keyboard_text_edit"))->setFocus(Qt::MouseFocusReason);
-  Pump(20);
+  QLineEdit* field = FocusKeyField();
+  ASSERT_NE(field, nullptr);
   ASSERT_TRUE(Window().Grab().KeyboardGrabbed());
   Key(KEY_ESC, true);
   Pump(ui::InputGrab::kEscapeHoldMs / 2);
   Key(KEY_ESC, false);  // a short press is an ordinary key
   EXPECT_TRUE(Window().Grab().KeyboardGrabbed());
+  EXPECT_EQ(Mouse().Keys()[5].current.function, (KeyFunction{0x20, 0x00, 0x29})) << "Esc";
+  Key(KEY_B, true);
+  Key(KEY_B, false);
   Key(KEY_ESC, true);
   Pump(ui::InputGrab::kEscapeHoldMs + 200);
   EXPECT_FALSE(Window().Grab().KeyboardGrabbed());
   EXPECT_FALSE(Window().Hook().Installed());
+  // The key chosen before is kept, and the keyboard goes on from the next control.
+  EXPECT_EQ(Mouse().Keys()[5].current.function, (KeyFunction{0x20, 0x00, 0x05})) << "B";
+  EXPECT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_NE(QApplication::focusWidget(), field);
+  Key(KEY_ESC, false);
 }
 
 }  // namespace

@@ -275,6 +275,17 @@ TEST_F(MacroEditorTest, AHeldKeyRecordsOnePressAndOneRelease) {
   EXPECT_EQ(steps[1].delay, "800");
 }
 
+TEST_F(MacroEditorTest, EscapeHeldToStopIsNotRecorded) {
+  Click("macro_btn_starredio");
+  Key(KEY_A, true, 0);
+  Key(KEY_A, false, 30);
+  Key(KEY_ESC, true, 60);
+  Pump(ui::InputGrab::kEscapeHoldMs + 200);
+  EXPECT_FALSE(Window().Hook().Installed());
+  Key(KEY_ESC, false, 1300);
+  EXPECT_EQ(Stored().size(), 2u) << "A down and up, no Esc";
+}
+
 TEST_F(MacroEditorTest, ARightClickOnAStepOpensItsMenu) {
   Record({{KEY_1, true, 0}, {KEY_1, false, 20}, {KEY_2, true, 40}});
   Window().show();

@@ -51,7 +51,7 @@ enum class Gesture {
   kClick,       // the left button on the control
   kNextItem,    // a combo box: the arrow key moves to the next entry
   kSlide,       // a slider: the arrow key moves it a step
-  kType,        // an edit field: click in, type `text`, leave with Tab
+  kType,        // an edit field: click in, type `text`, leave with Tab (or Enter after "\n")
   kListRow,     // a list: click on row 0
   kRightClick,  // a list: the right button on row 0, through the window
   kPaletteKey,  // a colour field: the arrow key moves along the hues
@@ -225,9 +225,14 @@ class RouteTableTest : public WindowFixture {
         QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
         edit->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, QString::fromUtf8(route.text));
+        // A text that ends with a line break is ended with Enter, else with Tab.
+        QString text = QString::fromUtf8(route.text);
+        const bool enter = text.endsWith(QLatin1Char('\n'));
+        if (enter) text.chop(1);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, enter ? Qt::Key_Return : Qt::Key_Tab);
         // The last field of a page has nowhere to go with Tab: a click elsewhere leaves it.
-        if (edit->hasFocus()) Window().setFocus(Qt::MouseFocusReason);
+        if (!enter && edit->hasFocus()) Window().setFocus(Qt::MouseFocusReason);
         break;
       }
       case Gesture::kListRow: {
@@ -445,6 +450,7 @@ TEST_F(RouteTableTest, EveryRouteIsReachedByARealEvent) {
       {D::kMouse, "device_profile_edit_save_btn", G::kClick, "click", "", [](RouteTableTest& t) {
          qobject_cast<QLineEdit*>(t.Find("device_profile_name_edit"))->setText(QStringLiteral("Desk"));
        }},
+      {D::kMouse, "device_profile_name_edit", G::kType, "return", "Couch\n"},
       {D::kMouse, "device_sub_btn", G::kClick, "click"},
       {D::kMouse, "device_reset_btn", G::kClick, "click", "", {}, false, 400},
       {D::kMouse, "default_btn", G::kClick, "click", "", [](RouteTableTest& t) { t.ClickOn("polling_rate_option_3"); },
