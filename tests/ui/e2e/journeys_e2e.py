@@ -116,7 +116,12 @@ def write_button(app):
 def capture_key(app, drawing_button, key):
     """On the keyboard page: a click on a key of the drawing, the function
     "Keyboard key", a click into the key field and a key pressed there."""
-    click(app, BUTTONS, drawing_button)
+    # A key of the drawing opens the editor once the keyboard has been read,
+    # which may be a moment after the window shows.
+    def editor_open():
+        click(app, BUTTONS, drawing_button)
+        return find(app, pyatspi.ROLE_LABEL, "Function")
+    wait_for("the key editor after a click on " + drawing_button, editor_open)
     choose_in_list(key_function_combo(app), "Keyboard key")
     field = click(app, pyatspi.ROLE_TEXT, "Key")
     wait_for("the key field focused", lambda: field.getState().contains(pyatspi.STATE_FOCUSED))
@@ -208,7 +213,7 @@ def macro_survives_restart(journey):
             wait_for("the macro's steps", lambda: steps.childCount >= len(events), seconds=5)
         except AssertionError:
             failures.append("a click on the macro's row shows %d of its %d steps" % (steps.childCount, len(events)))
-        wait_written(click(w.app, BUTTONS, "Save the macro and send it to the mouse"))
+        wait_written(click(w.app, BUTTONS, "Save the macro and write it to the device"))
 
     with open(macro_file, "rb") as f:
         saved = f.read()
