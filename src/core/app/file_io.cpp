@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace tr40 {
 
@@ -69,9 +72,31 @@ bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes, cons
   return false;
 }
 
+namespace {
+
+// The process's file-creation mask, read once: asking umask() itself means
+// setting it for a moment, which would race with the other threads.
+mode_t ProcessUmask() {
+  static const mode_t mask = [] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    return static_cast<mode_t>(022);
+  }();
+  return mask;
+}
+
+}  // namespace
+
 mode_t ReplacementMode(const std::filesystem::path& path) {
+  // The file's own read and write bits, never special ones (set-user-id and
+  // the like), and never through a link: a profile that was a link to
+  // another file is replaced by a plain file.
   struct stat previous {};
-  return ::stat(path.c_str(), &previous) == 0 ? (previous.st_mode & 07777) : 0644;
+  if (::lstat(path.c_str(), &previous) != 0 || !S_ISREG(previous.st_mode)) return 0644;
+  return previous.st_mode & 0666 & ~ProcessUmask();
 }
 
 }  // namespace tr40

@@ -86,7 +86,8 @@ void LogLine(std::string_view message) {
   const std::string path = LogFilePath().string();
   // O_APPEND makes each line one write at the end, so lines of several
   // threads or processes never tear each other.
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a link: another user could point one at a file of ours.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
 
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -96,14 +97,18 @@ void LogLine(std::string_view message) {
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 
   if (fd < 0) {
-    if (g_logFailureNotice.load(std::memory_order_relaxed)) std::fputs("unable to open log file\n", stderr);
+    // Said once a run: a missing folder would say it on every line.
+    static std::atomic<bool> told{false};
+    if (g_logFailureNotice.load(std::memory_order_relaxed) && !told.exchange(true)) {
+      std::fputs("unable to open log file\n", stderr);
+    }
     return;
   }
   struct stat st {};
   if (::fstat(fd, &st) == 0 && st.st_size > kLogSizeLimit) {
     // Past the limit the file starts anew and holds only this line.
     ::close(fd);
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_TRUNC | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return;
   }
   std::string line = stamp;

@@ -49,13 +49,11 @@ const UpdatePageLook* LookOfPageStatus(int status) {
   return &kPageLooks[static_cast<size_t>(status)];
 }
 
-std::filesystem::path PrepareDownloadFolder() {
+std::filesystem::path DownloadFolder() {
   std::error_code error;
   std::filesystem::path folder = std::filesystem::temp_directory_path(error);
   if (error) folder = "/tmp";
-  folder /= "UpdateData";
-  std::filesystem::create_directories(folder, error);
-  return folder;
+  return folder / "UpdateData";
 }
 
 std::string FirmwareRevisionText(uint32_t version) {

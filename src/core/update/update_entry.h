@@ -62,9 +62,10 @@ struct UpdateEntry {
   std::string DownloadPath;  // recorded, not used
 };
 
-// "<temporary folder>/UpdateData", made when it is missing (the place an
-// updater would download to; nothing of this program writes there).
-std::filesystem::path PrepareDownloadFolder();
+// "<temporary folder>/UpdateData": the place the rows name for an updater's
+// downloads. Nothing of this program writes there, so it is never made (a
+// fixed name in the shared temporary folder is another user's to plant).
+std::filesystem::path DownloadFolder();
 
 // "V%04x": a firmware version in lower-case hexadecimal, at least four digits.
 std::string FirmwareRevisionText(uint32_t version);

@@ -62,7 +62,7 @@ void UpdatePage::StopWork() {
 void UpdatePage::FillUpdateList(StopEvent& stop, const std::vector<SoftwareIdentityRow>& rows) {
   (void)stop;  // filling is short: the stop's bound is what limits it
   QMetaObject::invokeMethod(this, [this] { SetStatus(kPageReading); }, Qt::QueuedConnection);
-  const std::filesystem::path downloads = PrepareDownloadFolder();
+  const std::filesystem::path downloads = DownloadFolder();
   for (const SoftwareIdentityRow& row : rows) {
     UpdateEntry entry = MakeUpdateEntry(row, downloads);
     QMetaObject::invokeMethod(this, [this, entry = std::move(entry)] { AddRow(entry); }, Qt::QueuedConnection);

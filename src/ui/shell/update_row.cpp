@@ -1,5 +1,7 @@
 #include "ui/shell/update_row.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -93,6 +95,8 @@ void UpdateInfoRow::SetBusy(bool busy) {
 }
 
 void UpdateInfoRow::SetProgress(int percent) {
+  // The updater's report is another program's word: a percentage is 0..100.
+  percent = std::clamp(percent, 0, 100);
   percent_ = percent;
   UiLanguage::SetLiteralText(progress_, QStringLiteral("%1%2").arg(percent).arg(QLatin1Char('%')));
 }

@@ -37,11 +37,23 @@ TEST_F(LogLineTest, WritesStampedLineWithoutBlank) {
       << text;
 }
 
-TEST_F(LogLineTest, MissingFolderIsNotCreatedAndReportedOnStandardError) {
+TEST_F(LogLineTest, MissingFolderIsNotCreatedAndReportedOnceOnStandardError) {
   testing::internal::CaptureStderr();
   LogLine("Open>pNoDeviceLinkLyout    true");
+  LogLine("Open>pNoDeviceLinkLyout    false");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "unable to open log file\n");
   EXPECT_FALSE(std::filesystem::exists(LogFolder()));
+}
+
+TEST_F(LogLineTest, ALinkInThePlaceOfTheLogIsNotFollowed) {
+  std::filesystem::create_directories(LogFolder());
+  const std::filesystem::path target = home_.path() / "someone-elses-file";
+  WriteFile(target, std::string(4194304 + 1, 'z'));
+  std::filesystem::create_symlink(target, LogFilePath());
+  testing::internal::CaptureStderr();
+  LogLine("Open>pNoDeviceLinkLyout    true");
+  (void)testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::filesystem::file_size(target), 4194304u + 1) << "neither appended to nor emptied";
 }
 
 TEST_F(LogLineTest, FilePastFourMebibytesStartsAnew) {

@@ -149,6 +149,29 @@ TEST(JsonFileTest, ReplacedFileKeepsItsMode) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+TEST(JsonFileTest, ALinkIsReplacedByAPlainFileWithoutSpecialBits) {
+  test::TempDir dir;
+  const auto target = dir.path() / "program";
+  WriteText(target, "#!/bin/sh\n");
+  std::filesystem::permissions(target, static_cast<std::filesystem::perms>(04755));
+  const auto file = dir.path() / "p.Json";
+  std::filesystem::create_symlink(target, file);
+  ASSERT_EQ(JsonFile().WriteJson(Json::Value(1), file), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(file));
+  const auto perms = std::filesystem::status(file).permissions();
+  EXPECT_EQ(perms & (std::filesystem::perms::set_uid | std::filesystem::perms::owner_exec), std::filesystem::perms::none);
+  EXPECT_EQ(std::filesystem::file_size(target), 10u) << "the link's target is untouched";
+
+  // A file of the user's keeps its read and write bits, never an execute bit.
+  const auto own = dir.path() / "q.Json";
+  WriteText(own, "{}");
+  std::filesystem::permissions(own, static_cast<std::filesystem::perms>(0750));
+  ASSERT_EQ(JsonFile().WriteJson(Json::Value(1), own), 0);
+  EXPECT_EQ(std::filesystem::status(own).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+}
+
 TEST(JsonFileTest, TimestampIdsHaveTheFormatAndAlwaysIncrease) {
   const std::regex format(R"(\d{4}_\d\d_\d\d_\d\d_\d\d_\d\d_\d{3})");
   std::string last = JsonFile::MakeTimestampId();
