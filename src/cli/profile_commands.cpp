@@ -34,6 +34,7 @@ int RefuseImport(const Context& context, const std::string& file, const ProfileI
       return context.Fail(kExitUsage, file + " is not a profile file (JSON with \"profilename\" and \"profileUUID\")");
     case ImportRefusal::kNameTooLong:
     case ImportRefusal::kBadName:
+    case ImportRefusal::kOtherDevice:
     case ImportRefusal::kNone:
       break;
   }
@@ -98,6 +99,10 @@ int ProfileCommand(const Context& context) {
     if (result == ProfileList::kNameInUse) return Refuse(context, "message_text_5");
     if (result == ProfileList::kNameBlank) return Refuse(context, "message_text_25");
   } else if (action == "import") {
+    const CBasicProfiledata& record = device.Record();
+    if (CheckProfileDevice(operand, record.GetDefaultPath(), record.GetDeviceIndex()) != ImportRefusal::kNone) {
+      return context.Fail(kExitUsage, operand + " is a profile of another kind of device");
+    }
     if (profiles.ImportProfile(operand, importCheck.name) == ProfileList::kListFull) {
       return Refuse(context, "message_text_32");
     }

@@ -92,6 +92,30 @@ TEST(CliDataHomeTest, ASimulatedRunKeepsItsOwnDataHome) {
   EXPECT_FALSE(std::filesystem::exists(home.path() / "data" / "TR40-MAXI"));
 }
 
+// A profile is imported only onto its own kind of device: a mouse's would
+// turn a keyboard's keys into mouse buttons.
+TEST(CliProfileImportTest, AProfileOfAnotherKindOfDeviceIsRefused) {
+  test::TempDir home;
+  const auto run = [&home](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data-home", home.path().string(), "--sim-state", (home.path() / "state.json").string(),
+                               "--simulate", "mouse,keyboard"});
+    std::ostringstream out, err;
+    const int status = cli::Run(args, out, err);
+    return std::pair{status, err.str()};
+  };
+  const std::string mouseProfile = (home.path() / "mine.json").string();
+  ASSERT_EQ(run({"profile", "mouse", "export", mouseProfile}).first, 0);
+  const auto [status, error] = run({"profile", "keyboard", "import", mouseProfile});
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(error, "tr40ctl: " + mouseProfile + " is a profile of another kind of device\n");
+  ASSERT_EQ(run({"profile", "mouse", "import", mouseProfile}).first, 0) << "its own kind takes it";
+
+  const std::string keyboardProfile = (home.path() / "keys.json").string();
+  ASSERT_EQ(run({"profile", "keyboard", "export", keyboardProfile}).first, 0);
+  EXPECT_EQ(run({"profile", "mouse", "import", keyboardProfile}).first, 2);
+  EXPECT_EQ(run({"profile", "keyboard", "import", keyboardProfile}).first, 0);
+}
+
 // The log's folder is normally absent; the tool says so only when asked to.
 TEST_F(CliTest, AMissingLogFolderIsNotReportedUnlessAskedFor) {
   testing::internal::CaptureStderr();

@@ -173,6 +173,32 @@ std::optional<std::string_view> ValidateProfileName(std::string_view name) {
   return std::nullopt;
 }
 
+ImportRefusal CheckProfileDevice(const std::filesystem::path& file, const std::filesystem::path& defaultProfile,
+                                 int deviceIndex) {
+  // The sections that belong to one kind of device: the mouse's DPI and
+  // report rates, the keyboard's custom and music colours, the headset's
+  // equaliser and sound settings. The pad has none of its own.
+  static constexpr const char* kKindSections[] = {"DPIStages",          "ReportStages",     "CustomLightMode",
+                                                  "AudioLightInfo",     "EQHzValueInfo",    "CustomEQHzValueInfo",
+                                                  "CustomEQNameInfo",   "SystemSetStages"};
+  // Both files keep the device's settings as element `deviceIndex` of "Device".
+  const Json::Value document = JsonFile().ReadJson(file);
+  const Json::Value defaults = JsonFile().ReadJson(defaultProfile);
+  const Json::Value& profile = json::ElementOf(document, "Device", deviceIndex);
+  const Json::Value& own = json::ElementOf(defaults, "Device", deviceIndex);
+  if (!own.isObject() || !profile.isObject()) return ImportRefusal::kNone;  // nothing to compare
+  bool ownKind = false;
+  bool hasOwnSection = false;
+  for (const char* section : kKindSections) {
+    const bool mine = json::Has(own, section);
+    const bool present = json::Has(profile, section);
+    if (present && !mine) return ImportRefusal::kOtherDevice;
+    ownKind = ownKind || mine;
+    hasOwnSection = hasOwnSection || (mine && present);
+  }
+  return ownKind && !hasOwnSection ? ImportRefusal::kOtherDevice : ImportRefusal::kNone;
+}
+
 ProfileImportCheck CheckProfileImport(const std::filesystem::path& file) {
   ProfileImportCheck check;
   check.name = file.stem().string();

@@ -58,6 +58,7 @@ enum class ImportRefusal {
   kNotAProfile,  // not JSON, or "profilename" or "profileUUID" missing
   kNameTooLong,  // the file's name has more than kMaxImportNameCharacters
   kBadName,      // the file's name holds control characters or is not UTF-8
+  kOtherDevice,  // a profile of another kind of device
 };
 
 struct ProfileImportCheck {
@@ -72,5 +73,13 @@ struct ProfileImportCheck {
 
 // The import checks made before the profile list imports `file`.
 ProfileImportCheck CheckProfileImport(const std::filesystem::path& file);
+
+// Whether the profile in `file` is one of the kind of device whose default
+// profile is element `deviceIndex` of `defaultProfile`'s "Device": a mouse's
+// profile put on a keyboard would turn its keys into mouse buttons. A
+// profile fits when it has no section only other kinds of device have, and
+// at least one of those its own kind has. kOtherDevice, or kNone.
+ImportRefusal CheckProfileDevice(const std::filesystem::path& file, const std::filesystem::path& defaultProfile,
+                                 int deviceIndex);
 
 }  // namespace tr40

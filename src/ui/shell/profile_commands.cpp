@@ -94,6 +94,13 @@ void ProfileCommands::Import() {
     if (check.messageKey) window_.Messages().Show(*check.messageKey);
     return;
   }
+  // A profile of another kind of device would reprogram this one.
+  const CBasicProfiledata& record = target.device->Record();
+  if (CheckProfileDevice(path.toStdString(), record.GetDefaultPath(), record.GetDeviceIndex()) !=
+      ImportRefusal::kNone) {
+    window_.Messages().Show("message_profile_other_device");
+    return;
+  }
   if (target.device->Profiles().ImportProfile(path.toStdString(), check.name) == ProfileList::kListFull) {
     window_.Messages().Show("message_text_32");
   }
