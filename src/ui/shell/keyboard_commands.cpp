@@ -2,6 +2,7 @@
 
 #include <QSlider>
 
+#include <functional>
 #include <optional>
 
 #include "core/devices/keyboard/keyboard_device.h"
@@ -89,30 +90,36 @@ bool KeyboardCommands::OnAudioColour(CBrenvikKeyboardDevice& keyboard, const Not
   const QString& event = note.event;
   const QString& name = note.name;
   AudioLightEditor& audio = window_.SelectedPage()->LightEditor().Audio();
-  const AudioLightInfo current = keyboard.Record().GetAudioLight();
-  std::optional<AudioLightInfo> next;
+  // The edit of the control, if it is one of the music colours; the
+  // profile's value is read only then.
+  std::function<std::optional<AudioLightInfo>(const AudioLightInfo&)> edit;
   if (event == QLatin1String("itemselect") && Is(name, lc::kAudioModeCombo)) {
-    next = audio.OnMode(current);
+    edit = [&audio](const AudioLightInfo& current) { return audio.OnMode(current); };
   } else if (event == QLatin1String("selectchanged") && Is(name, lc::kAudioCyclingCheck)) {
-    next = audio.OnColourCycling(current);
+    edit = [&audio](const AudioLightInfo& current) { return audio.OnColourCycling(current); };
   } else if (event == QLatin1String("selectchanged") &&
              (Is(name, lc::kAudioBackground) || Is(name, lc::kAudioForeground))) {
-    next = audio.OnColourType(current, Is(name, lc::kAudioForeground));
+    const bool foreground = Is(name, lc::kAudioForeground);
+    edit = [&audio, foreground](const AudioLightInfo& current) { return audio.OnColourType(current, foreground); };
   } else if (event == QLatin1String("colorchanged") && Is(name, lc::kAudioPalette)) {
     auto* palette = qobject_cast<ColourPalette*>(note.sender.data());
     if (palette == nullptr) return true;
-    next = audio.OnPaletteColour(current, palette->Colour());
+    const uint32_t colour = palette->Colour();
+    edit = [&audio, colour](const AudioLightInfo& current) { return audio.OnPaletteColour(current, colour); };
   } else if (event == QLatin1String("click") && name.startsWith(QLatin1String(lc::kAudioSwatchPrefix.data()))) {
     const std::optional<int> swatch = FamilyIndex(name, QString::fromLatin1(lc::kAudioSwatchPrefix.data()));
     if (!swatch) return false;
-    next = audio.OnPresetColour(current, *swatch);
+    edit = [&audio, swatch](const AudioLightInfo& current) { return audio.OnPresetColour(current, *swatch); };
   } else if (event == QLatin1String("killfocus") &&
              (Is(name, lc::kAudioRedField) || Is(name, lc::kAudioGreenField) || Is(name, lc::kAudioBlueField))) {
-    next = audio.OnColourField(current, name.back().toLatin1());
+    const char component = name.back().toLatin1();
+    edit = [&audio, component](const AudioLightInfo& current) { return audio.OnColourField(current, component); };
   } else {
     return false;
   }
-  if (next) keyboard.OnAudioLightChanged(*next);
+  if (const std::optional<AudioLightInfo> next = edit(keyboard.Record().GetAudioLight())) {
+    keyboard.OnAudioLightChanged(*next);
+  }
   return true;
 }
 
